@@ -1,0 +1,122 @@
+// RecordGrid: rows stored as NUL-joined cell texts under one mutex.
+#include "app/RecordGrid.h"
+
+namespace hetian {
+
+namespace {
+
+// Start and end offsets of cell `column` inside a packed row.
+std::pair<size_t, size_t> CellRange(const std::string& packed, int column) {
+    size_t start = 0;
+    for (int c = 0; c < column; ++c) start = packed.find('\0', start) + 1;
+    size_t end = packed.find('\0', start);
+    if (end == std::string::npos) end = packed.size();
+    return {start, end};
+}
+
+TextView UpToNul(TextView text) {
+    size_t nul = text.find('\0');
+    return nul == TextView::npos ? text : text.substr(0, nul);
+}
+
+std::string Pack(const RecordGrid::Row& row) {
+    std::string packed;
+    size_t size = RecordGrid::kColumns;
+    for (const Text& cell : row) size += cell.size();
+    packed.reserve(size);
+    for (int c = 0; c < RecordGrid::kColumns; ++c) {
+        if (c > 0) packed.push_back('\0');
+        packed.append(UpToNul(row[c]));
+    }
+    return packed;
+}
+
+}  // namespace
+
+int RecordGrid::RowCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(rows_.size());
+}
+
+Text RecordGrid::GetCell(int row, int column) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= kColumns) {
+        return {};
+    }
+    const std::string& packed = rows_[row];
+    auto [start, end] = CellRange(packed, column);
+    return packed.substr(start, end - start);
+}
+
+bool RecordGrid::SetCell(int row, int column, TextView text) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
+            column >= kColumns) {
+            return false;
+        }
+        std::string& packed = rows_[row];
+        auto [start, end] = CellRange(packed, column);
+        TextView value = UpToNul(text);
+        if (TextView(packed).substr(start, end - start) == value) return true;
+        packed.replace(start, end - start, value.data(), value.size());
+    }
+    Notify(Change::Cells);
+    return true;
+}
+
+int RecordGrid::InsertRow(int position, TextView firstCell) {
+    int index;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string packed(UpToNul(firstCell));
+        packed.append(kColumns - 1, '\0');
+        int count = static_cast<int>(rows_.size());
+        index = position < 0 ? 0 : (position > count ? count : position);
+        rows_.insert(rows_.begin() + index, std::move(packed));
+    }
+    Notify(Change::Rows);
+    return index;
+}
+
+RecordGrid::Row RecordGrid::GetRow(int row) const {
+    Row out;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return out;
+    const std::string& packed = rows_[row];
+    size_t start = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        size_t end = packed.find('\0', start);
+        if (end == std::string::npos) end = packed.size();
+        out[c].assign(packed, start, end - start);
+        start = end + 1;
+    }
+    return out;
+}
+
+void RecordGrid::AppendRows(std::vector<Row>&& rows) {
+    if (rows.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        rows_.reserve(rows_.size() + rows.size());
+        for (const Row& row : rows) rows_.push_back(Pack(row));
+    }
+    rows.clear();
+    Notify(Change::Rows);
+}
+
+void RecordGrid::SetListener(Listener listener) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+void RecordGrid::Notify(Change change) const {
+    Listener listener;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        listener = listener_;
+    }
+    if (listener) listener(change);
+}
+
+}  // namespace hetian

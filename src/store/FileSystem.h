@@ -1,0 +1,33 @@
+// FileSystem: the file layer under the data file, as a port, so that tests can
+// run it in memory and inject failures. Paths are native (wide on Windows), so
+// a folder name outside GBK works.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace hetian {
+
+enum class ReadResult {
+    Ok,       // the whole file was read
+    Missing,  // no such file (nor folder): reads as an empty file
+    Failed,   // it exists but could not be read: writers must not replace it
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Reads the whole file into bytes (cleared first).
+    virtual ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) = 0;
+    // Replaces the file with bytes as one step: a temporary file in the same
+    // folder is written, flushed to disk and renamed over the old one. On
+    // failure the old file is left as it was, no temporary file stays behind,
+    // and false is returned.
+    virtual bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) = 0;
+};
+
+// The real file system of the platform the program runs on.
+FileSystem& NativeFileSystem();
+
+}  // namespace hetian

@@ -1,0 +1,11 @@
+#include "support/FakePorts.h"
+
+#include "app/Texts.h"
+
+namespace hetian::testing {
+
+FakeGridView::FakeGridView() {
+    for (const auto& column : texts::kColumns) widths.push_back(column.width);
+}
+
+}  // namespace hetian::testing

@@ -1,0 +1,150 @@
+// In-memory implementations of the ports, for the native tests. Each records
+// what the code under test did to it, so tests can check calls and order.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/Ports.h"
+
+namespace hetian::testing {
+
+// An edit box, button, label, radio or the main window.
+class FakeControl : public ControlPort {
+public:
+    explicit FakeControl(Text text = {}, Rect bounds = {}, bool visible = true)
+        : text_(std::move(text)), bounds_(bounds), visible_(visible) {}
+
+    Text GetText() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+    void SetText(const Text& text) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        text_ = text;
+        ++setTextCount;
+    }
+    Rect GetBounds() override { return bounds_; }
+    void SetBounds(const Rect& bounds) override { bounds_ = bounds; }
+    bool IsVisible() override { return visible_; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    void Focus() override { ++focusCount; }
+    bool IsChecked() override { return checked; }
+
+    bool checked = false;
+    int focusCount = 0;
+    int setTextCount = 0;
+
+private:
+    std::mutex mutex_;
+    Text text_;
+    Rect bounds_;
+    bool visible_;
+};
+
+// The grid's view with the column widths of the main window by default.
+class FakeGridView : public GridViewPort {
+public:
+    FakeGridView();
+    int CurrentRow() override { return currentRow; }
+    int ColumnCount() override { return static_cast<int>(widths.size()); }
+    int ColumnWidth(int column) override {
+        return column >= 0 && column < ColumnCount() ? widths[column] : 0;
+    }
+    bool HeaderShown() override { return headerShown; }
+    int HeaderWindowHeight() override { return headerHeight; }
+    int VerticalScrollPosition() override { return firstVisibleRow; }
+    Rect GetBounds() override { return bounds; }
+    void SetBounds(const Rect& b) override { bounds = b; }
+    void SetGridLines(bool on) override { gridLines = on; }
+    void InstallRowHeightImages() override { ++imagesInstalled; }
+
+    int currentRow = -1;
+    std::vector<int> widths;
+    bool headerShown = true;
+    int headerHeight = 20;
+    int firstVisibleRow = 0;
+    Rect bounds{1, 124, 775, 525};
+    bool gridLines = false;
+    int imagesInstalled = 0;
+};
+
+// Message boxes: records each one and answers questions with `answer`.
+class FakeMessages : public MessagePort {
+public:
+    struct Shown {
+        std::string kind;  // "inform", "error" or "ask"
+        Text text;
+        Text caption;
+    };
+    void Inform(const Text& text, const Text& caption) override { Add("inform", text, caption); }
+    void Error(const Text& text, const Text& caption) override { Add("error", text, caption); }
+    bool AskYesNo(const Text& text, const Text& caption) override {
+        Add("ask", text, caption);
+        return answer;
+    }
+    std::vector<Shown> Taken() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return shown_;
+    }
+    bool answer = false;
+
+private:
+    void Add(const char* kind, const Text& text, const Text& caption) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shown_.push_back({kind, text, caption});
+    }
+    std::mutex mutex_;
+    std::vector<Shown> shown_;
+};
+
+class FakeShell : public ShellPort {
+public:
+    void Open(const Text& address) override { opened.push_back(address); }
+    std::vector<Text> opened;
+};
+
+// Runs each work item at once on the calling thread.
+class InlineWorkers : public WorkerPort {
+public:
+    bool Start(std::function<void()> work) override {
+        ++started;
+        if (refuse) return false;
+        work();
+        return true;
+    }
+    int started = 0;
+    bool refuse = false;
+};
+
+// Runs each work item on a real thread; Join waits for all of them.
+class ThreadWorkers : public WorkerPort {
+public:
+    ~ThreadWorkers() override { Join(); }
+    bool Start(std::function<void()> work) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        threads_.emplace_back(std::move(work));
+        return true;
+    }
+    void Join() {
+        for (;;) {
+            std::vector<std::thread> taken;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                taken.swap(threads_);
+            }
+            if (taken.empty()) return;
+            for (auto& t : taken) t.join();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace hetian::testing

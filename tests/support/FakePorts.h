@@ -15,7 +15,7 @@ namespace hetian::testing {
 
 // An edit box, button, label, radio or the main window.
 class FakeControl : public ControlPort {
-public:
+  public:
     explicit FakeControl(Text text = {}, Rect bounds = {}, bool visible = true)
         : text_(std::move(text)), bounds_(bounds), visible_(visible) {}
 
@@ -39,7 +39,7 @@ public:
     int focusCount = 0;
     int setTextCount = 0;
 
-private:
+  private:
     std::mutex mutex_;
     Text text_;
     Rect bounds_;
@@ -48,7 +48,7 @@ private:
 
 // The grid's view with the column widths of the main window by default.
 class FakeGridView : public GridViewPort {
-public:
+  public:
     FakeGridView();
     int CurrentRow() override { return currentRow; }
     int ColumnCount() override { return static_cast<int>(widths.size()); }
@@ -75,7 +75,7 @@ public:
 
 // Message boxes: records each one and answers questions with `answer`.
 class FakeMessages : public MessagePort {
-public:
+  public:
     struct Shown {
         std::string kind;  // "inform", "error" or "ask"
         Text text;
@@ -93,7 +93,7 @@ public:
     }
     bool answer = false;
 
-private:
+  private:
     void Add(const char* kind, const Text& text, const Text& caption) {
         std::lock_guard<std::mutex> lock(mutex_);
         shown_.push_back({kind, text, caption});
@@ -103,17 +103,18 @@ private:
 };
 
 class FakeShell : public ShellPort {
-public:
+  public:
     void Open(const Text& address) override { opened.push_back(address); }
     std::vector<Text> opened;
 };
 
 // Runs each work item at once on the calling thread.
 class InlineWorkers : public WorkerPort {
-public:
+  public:
     bool Start(std::function<void()> work) override {
         ++started;
-        if (refuse) return false;
+        if (refuse)
+            return false;
         work();
         return true;
     }
@@ -123,7 +124,7 @@ public:
 
 // Runs each work item on a real thread; Join waits for all of them.
 class ThreadWorkers : public WorkerPort {
-public:
+  public:
     ~ThreadWorkers() override { Join(); }
     bool Start(std::function<void()> work) override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -137,12 +138,13 @@ public:
                 std::lock_guard<std::mutex> lock(mutex_);
                 taken.swap(threads_);
             }
-            if (taken.empty()) return;
+            if (taken.empty())
+                return;
             for (auto& t : taken) t.join();
         }
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::thread> threads_;
 };

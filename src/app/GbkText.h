@@ -4,6 +4,7 @@
 // system's own ANSI code page is.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "app/Text.h"
@@ -15,5 +16,14 @@ Text WideToGbk(std::wstring_view wide);  // characters outside GBK become "?"
 
 std::string GbkToUtf8(TextView gbk);
 Text Utf8ToGbk(std::string_view utf8);
+
+// A file path as GBK text, for messages that name a file.
+inline Text PathToGbk(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return WideToGbk(path.native());
+#else
+    return Utf8ToGbk(path.native());
+#endif
+}
 
 }  // namespace hetian

@@ -27,7 +27,7 @@ struct Rect {
 
 // One control (or the main window) as the handlers see it.
 class ControlPort {
-public:
+  public:
     virtual ~ControlPort() = default;
     // Edit box text, button or label caption, window title.
     virtual Text GetText() = 0;
@@ -45,7 +45,7 @@ public:
 // The grid's view: what the list view that shows the RecordGrid knows beyond
 // the cells themselves.
 class GridViewPort {
-public:
+  public:
     virtual ~GridViewPort() = default;
     // Index of the first selected row, -1 when none is selected.
     virtual int CurrentRow() = 0;
@@ -68,7 +68,7 @@ public:
 
 // Message boxes, modal for the calling thread only (no owner window).
 class MessagePort {
-public:
+  public:
     virtual ~MessagePort() = default;
     // A message with a single OK button and no icon.
     virtual void Inform(const Text& text, const Text& caption) = 0;
@@ -80,7 +80,7 @@ public:
 
 // The desktop shell's "open" action, for a web address.
 class ShellPort {
-public:
+  public:
     virtual ~ShellPort() = default;
     virtual void Open(const Text& address) = 0;
 };
@@ -88,9 +88,17 @@ public:
 // Worker threads for the commands. Start returns false when no thread could
 // be started (the work then does not run).
 class WorkerPort {
-public:
+  public:
     virtual ~WorkerPort() = default;
     virtual bool Start(std::function<void()> work) = 0;
+};
+
+// The four summary boxes of the summary strip, 编辑框3 to 编辑框6.
+struct SummaryBoxes {
+    ControlPort& income;     // 编辑框3, "P2P总收入："
+    ControlPort& expense;    // 编辑框4, "P2P总支出："
+    ControlPort& netProfit;  // 编辑框5, "P2P净利润："
+    ControlPort& total;      // 编辑框6, "总收入：" (shows the net profit too)
 };
 
 }  // namespace hetian

@@ -1,0 +1,140 @@
+#include "app/flow/LedgerApp.h"
+
+#include <utility>
+
+#include "app/GbkText.h"
+#include "app/Texts.h"
+#include "calc/Recalculation.h"
+#include "editor/Modes.h"
+#include "store/Commands.h"
+
+namespace hetian {
+
+std::filesystem::path DataFilePath(const std::filesystem::path& programFolder) {
+    // The folder as given, then a forward slash and the file name; Windows
+    // accepts "/" as a separator.
+    std::filesystem::path path = programFolder;
+    path += std::filesystem::path(u8"/\u6570\u636e.ini");  // "/数据.ini"
+    return path;
+}
+
+// Marks one worker as running for its lifetime.
+class LedgerApp::Running {
+  public:
+    explicit Running(LedgerApp& app) : app_(app) {
+        std::lock_guard<std::mutex> lock(app_.runningMutex_);
+        ++app_.running_;
+    }
+    ~Running() {
+        std::lock_guard<std::mutex> lock(app_.runningMutex_);
+        --app_.running_;
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+  private:
+    LedgerApp& app_;
+};
+
+LedgerApp::LedgerApp(MainControls controls, Services services)
+    : c_(controls),
+      s_(std::move(services)),
+      file_(s_.files, DataFilePath(s_.programFolder)),
+      saver_(file_, grid_) {}
+
+void LedgerApp::LoadOnCreate() {
+    editor_.Bind(GridRef(grid_, c_.gridView), c_.editor);
+    // One parse of the file serves every read of the load.
+    const DataFile::Snapshot stored = file_.TakeSnapshot();
+    const Text countText = ReadRowCountText(stored);
+    LoadRows(stored, countText, grid_, file_);
+    LoadTotals(stored, c_.boxes);
+}
+
+void LedgerApp::OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState) {
+    hetian::OnGridDoubleClick(
+        ModeControls{c_.editMode, c_.browseMode, editor_, GridRef(grid_, c_.gridView), s_.shell}, x,
+        y, keyState);
+}
+
+void LedgerApp::OnEditorKeyPressed(int32_t keyCode, int32_t keyState) {
+    editor_.OnEditorKeyPressed(keyCode, keyState);
+}
+
+void LedgerApp::OnEditorFocusLost() {
+    editor_.OnEditorFocusLost();
+}
+
+void LedgerApp::ToggleInstructions() {}
+void LedgerApp::NextSkin() {}
+void LedgerApp::OpenPromoLink(int) {}
+void LedgerApp::OnWindowResized() {}
+
+void LedgerApp::StartWorker(std::function<void()> work) {
+    if (closing_)
+        return;
+    // Counted from the click, so a close that comes before the thread has
+    // started still waits for it.
+    auto running = std::make_shared<Running>(*this);
+    s_.workers.Start([running, work = std::move(work)]() mutable {
+        work();
+        running.reset();
+    });
+}
+
+void LedgerApp::AddRow() {
+    StartWorker([this] { AppendRow(grid_); });
+}
+
+void LedgerApp::SaveData() {
+    if (closing_)
+        return;
+    auto running = std::make_shared<Running>(*this);
+    s_.workers.Start([this, running]() mutable {
+        const bool saved = saver_.SaveGrid();
+        // The confirmation waits for the user; a close need not wait for it.
+        running.reset();
+        ConfirmSave(saved, s_.messages, PathToGbk(file_.Path()));
+    });
+}
+
+void LedgerApp::Recalculate() {
+    StartWorker([this] { RecalculateAll(grid_, c_.boxes, file_); });
+}
+
+void LedgerApp::BeginClosing() {
+    closing_ = true;
+}
+
+void LedgerApp::CancelClosing() {
+    closing_ = false;
+    savedAtClose_ = false;
+}
+
+bool LedgerApp::WorkersRunning() const {
+    std::lock_guard<std::mutex> lock(runningMutex_);
+    return running_ > 0;
+}
+
+bool LedgerApp::SaveBeforeClose() {
+    // A cell still being edited keeps what was typed.
+    if (c_.editor.IsVisible())
+        editor_.Commit();
+    const bool saved = saver_.SaveGrid();
+    savedAtClose_ = true;
+    if (saved)
+        return true;
+    const Text question =
+        Text(texts::kCloseSaveFailedText) + PathToGbk(file_.Path()) + texts::kCloseAnywayText;
+    return s_.messages.AskYesNo(question, texts::kErrorCaption);
+}
+
+void LedgerApp::SaveOnClose() {
+    if (savedAtClose_)
+        return;
+    if (c_.editor.IsVisible())
+        editor_.Commit();
+    saver_.SaveGrid();
+}
+
+}  // namespace hetian

@@ -1,0 +1,108 @@
+// LedgerApp: the program's life behind the window. It owns the grid model and
+// the data file, runs the start-up load, starts the command workers and does
+// the save at close. The Win32 shell creates it once the controls exist and
+// forwards their events to it; tests drive it through in-memory ports.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+#include "app/Ports.h"
+#include "app/RecordGrid.h"
+#include "editor/CellEditor.h"
+#include "store/DataFile.h"
+#include "store/FileSystem.h"
+#include "store/GridStore.h"
+
+namespace hetian {
+
+// The controls the handlers read and write, by their names in the window.
+struct MainControls {
+    ControlPort& window;        // MainWindow
+    GridViewPort& gridView;     // 超级列表框1 (its cells are the RecordGrid)
+    ControlPort& editor;        // 编辑框1, the in-place cell editor
+    SummaryBoxes boxes;         // 编辑框3 .. 编辑框6
+    ControlPort& editMode;      // 单选框1 "编辑模式"
+    ControlPort& browseMode;    // 单选框2 "浏览模式"
+    ControlPort& instructions;  // 按钮4 "使用说明" / "点击关闭"
+    ControlPort& panel;         // 标签2, the usage instructions
+};
+
+struct Services {
+    MessagePort& messages;
+    ShellPort& shell;
+    WorkerPort& workers;
+    FileSystem& files;
+    std::filesystem::path programFolder;  // the folder of the executable
+};
+
+// The data file's path: the program's folder, "/", "数据.ini".
+std::filesystem::path DataFilePath(const std::filesystem::path& programFolder);
+
+class LedgerApp {
+  public:
+    LedgerApp(MainControls controls, Services services);
+
+    RecordGrid& Grid() { return grid_; }
+    DataFile& File() { return file_; }
+    CellEditor& Editor() { return editor_; }
+
+    // The window's "created" event: the rows and the totals from 数据.ini.
+    void LoadOnCreate();
+
+    // 超级列表框1 double-clicked (x, y in the grid's client coordinates).
+    void OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState);
+    // 编辑框1 events.
+    void OnEditorKeyPressed(int32_t keyCode, int32_t keyState);
+    void OnEditorFocusLost();
+
+    // Appearance: 按钮4 toggles the usage panel, 按钮6 steps to the next skin,
+    // a press on a link label (1 or 2) opens its address, and the grid
+    // follows the window's size.
+    void ToggleInstructions();
+    void NextSkin();
+    void OpenPromoLink(int which);
+    void OnWindowResized();
+
+    // Click handlers: each starts one worker and returns at once. Ignored
+    // once the window is closing.
+    void AddRow();
+    void SaveData();
+    void Recalculate();
+
+    // Closing, in three steps the shell runs in order: BeginClosing (commands
+    // are ignored from then on), waiting while WorkersRunning() (pumping the
+    // hand-offs of the workers), then SaveBeforeClose. False from
+    // SaveBeforeClose means the save failed and the user chose to keep the
+    // window: the shell then calls CancelClosing and keeps it.
+    void BeginClosing();
+    void CancelClosing();
+    bool WorkersRunning() const;
+    bool SaveBeforeClose();
+
+    // The window is being destroyed: saves the grid unless SaveBeforeClose
+    // has just done so (a window destroyed without a close request, such as
+    // at the end of the session, still keeps its rows).
+    void SaveOnClose();
+
+  private:
+    // Runs work on a new worker, counted as running until it returns.
+    void StartWorker(std::function<void()> work);
+    class Running;
+
+    MainControls c_;
+    Services s_;
+    CellEditor editor_;
+    RecordGrid grid_;
+    DataFile file_;
+    GridSaver saver_;
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> savedAtClose_{false};
+    mutable std::mutex runningMutex_;
+    int running_ = 0;
+};
+
+}  // namespace hetian

@@ -1,0 +1,201 @@
+#include "app/window/Win32Controls.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "app/GbkText.h"
+
+namespace hetian::win32 {
+
+namespace {
+
+// Runs f on the UI thread and returns its result (a default value when the
+// window is gone).
+template <typename T, typename F>
+T OnUi(const UiThread& ui, F f) {
+    T result{};
+    ui.Run([&] { result = f(); });
+    return result;
+}
+
+template <typename F>
+void OnUiDo(const UiThread& ui, F f) {
+    ui.Run([&] { f(); });
+}
+
+}  // namespace
+
+Text WindowControl::GetText() {
+    return OnUi<Text>(ui_, [this] {
+        const int length = GetWindowTextLengthW(hwnd_);
+        std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+        const int got = GetWindowTextW(hwnd_, wide.data(), length + 1);
+        wide.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        return WideToGbk(wide);
+    });
+}
+
+void WindowControl::SetText(const Text& text) {
+    OnUiDo(ui_, [&] { SetWindowTextW(hwnd_, GbkToWide(text).c_str()); });
+}
+
+Rect WindowControl::GetBounds() {
+    return OnUi<Rect>(ui_, [this] {
+        RECT r{};
+        GetWindowRect(hwnd_, &r);
+        HWND parent = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd_) : nullptr;
+        if (parent != nullptr)
+            MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+        return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    });
+}
+
+void WindowControl::SetBounds(const Rect& b) {
+    OnUiDo(ui_, [&] {
+        SetWindowPos(hwnd_, nullptr, b.left, b.top, b.width, b.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    });
+}
+
+bool WindowControl::IsVisible() {
+    return OnUi<bool>(ui_, [this] { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; });
+}
+
+void WindowControl::SetVisible(bool visible) {
+    OnUiDo(ui_, [&] {
+        if (visible) {
+            // A control shown over others (the cell editor over the grid, the
+            // usage panel) comes to the top of its siblings.
+            SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        } else {
+            ShowWindow(hwnd_, SW_HIDE);
+        }
+    });
+}
+
+void WindowControl::Focus() {
+    OnUiDo(ui_, [this] { SetFocus(hwnd_); });
+}
+
+bool WindowControl::IsChecked() {
+    return OnUi<bool>(ui_,
+                      [this] { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+}
+
+int ListGridView::CurrentRow() {
+    if (!currentKnown_) {
+        current_ = OnUi<int>(ui_, [this] {
+            return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                                 MAKELPARAM(LVNI_SELECTED, 0)));
+        });
+        currentKnown_ = true;
+    }
+    return current_;
+}
+
+int ListGridView::ColumnCount() {
+    return OnUi<int>(ui_, [this] {
+        HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+        return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    });
+}
+
+int ListGridView::ColumnWidth(int column) {
+    return OnUi<int>(
+        ui_, [&] { return static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, column, 0)); });
+}
+
+bool ListGridView::HeaderShown() {
+    return OnUi<bool>(
+        ui_, [this] { return (GetWindowLongW(list_, GWL_STYLE) & LVS_NOCOLUMNHEADER) == 0; });
+}
+
+int ListGridView::HeaderWindowHeight() {
+    return OnUi<int>(ui_, [this] {
+        HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+        RECT r{0, 0, 0, 0};
+        GetWindowRect(header, &r);
+        return static_cast<int>(r.bottom - r.top);
+    });
+}
+
+int ListGridView::VerticalScrollPosition() {
+    return OnUi<int>(ui_, [this] { return GetScrollPos(list_, SB_VERT); });
+}
+
+void ListGridView::SetGridLines(bool on) {
+    OnUiDo(ui_, [&] {
+        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES,
+                     on ? LVS_EX_GRIDLINES : 0);
+    });
+}
+
+void ListGridView::InstallRowHeightImages() {
+    OnUiDo(ui_, [this] {
+        if (rowHeightImages_ == nullptr) {
+            // One white image, 1 x 24: rows become 24 pixels plus one of
+            // spacing, a pitch of 25. No row ever shows it.
+            rowHeightImages_ = ImageList_Create(1, 24, ILC_COLOR32 | ILC_MASK, 1, 0);
+            HDC screen = GetDC(nullptr);
+            HBITMAP image = CreateCompatibleBitmap(screen, 1, 24);
+            HBITMAP mask = CreateCompatibleBitmap(screen, 1, 24);
+            HDC dc = CreateCompatibleDC(screen);
+            HGDIOBJ old = SelectObject(dc, image);
+            RECT all{0, 0, 1, 24};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            ReleaseDC(nullptr, screen);
+            ImageList_Add(rowHeightImages_, image, mask);
+            DeleteObject(image);
+            DeleteObject(mask);
+        }
+        SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL,
+                     reinterpret_cast<LPARAM>(rowHeightImages_));
+        HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+        if (header)
+            SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(rowHeightImages_));
+    });
+}
+
+bool ListGridView::OnNotify(const NMHDR& header) {
+    if (header.code == LVN_ITEMCHANGED) {
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        if (!(change.uChanged & LVIF_STATE))
+            return false;
+        const bool was = (change.uOldState & LVIS_SELECTED) != 0;
+        const bool now = (change.uNewState & LVIS_SELECTED) != 0;
+        if (was == now)
+            return false;
+        if (change.iItem < 0) {
+            // Every row at once.
+            current_ = now ? 0 : -1;
+            currentKnown_ = true;
+        } else if (now) {
+            if (currentKnown_ && (current_ < 0 || change.iItem < current_))
+                current_ = change.iItem;
+        } else if (change.iItem == current_) {
+            currentKnown_ = false;  // looked up again when asked
+        }
+        return true;
+    }
+    if (header.code == LVN_ODSTATECHANGED) {
+        const auto& range = reinterpret_cast<const NMLVODSTATECHANGE&>(header);
+        const bool was = (range.uOldState & LVIS_SELECTED) != 0;
+        const bool now = (range.uNewState & LVIS_SELECTED) != 0;
+        if (was == now)
+            return false;
+        if (now) {
+            if (currentKnown_ && (current_ < 0 || range.iFrom < current_))
+                current_ = range.iFrom;
+        } else if (current_ >= range.iFrom && current_ <= range.iTo) {
+            currentKnown_ = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace hetian::win32

@@ -1,0 +1,68 @@
+// The ports over real Win32 controls. Every call may come from any thread:
+// it is carried out whole on the UI thread while the caller waits.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+
+#include "app/Ports.h"
+#include "app/window/UiThread.h"
+
+namespace hetian::win32 {
+
+// Any window or control: text, geometry (in the parent's client coordinates,
+// or on screen for a top-level window), visibility, focus, checked state.
+class WindowControl : public ControlPort {
+  public:
+    WindowControl(const UiThread& ui, HWND hwnd) : ui_(ui), hwnd_(hwnd) {}
+    HWND Handle() const { return hwnd_; }
+
+    Text GetText() override;
+    void SetText(const Text& text) override;
+    Rect GetBounds() override;
+    void SetBounds(const Rect& bounds) override;
+    bool IsVisible() override;
+    void SetVisible(bool visible) override;
+    void Focus() override;
+    bool IsChecked() override;
+
+  private:
+    const UiThread& ui_;
+    HWND hwnd_;
+};
+
+// The report list view that shows the RecordGrid. It keeps the current row
+// itself from the selection notifications, because asking the control for
+// the first selected row costs time linear in the row count under Wine.
+class ListGridView : public GridViewPort {
+  public:
+    ListGridView(const UiThread& ui, HWND list) : ui_(ui), list_(list), control_(ui, list) {}
+    HWND Handle() const { return list_; }
+
+    int CurrentRow() override;
+    int ColumnCount() override;
+    int ColumnWidth(int column) override;
+    bool HeaderShown() override;
+    int HeaderWindowHeight() override;
+    int VerticalScrollPosition() override;
+    Rect GetBounds() override { return control_.GetBounds(); }
+    void SetBounds(const Rect& bounds) override { control_.SetBounds(bounds); }
+    void SetGridLines(bool on) override;
+    void InstallRowHeightImages() override;
+
+    // The list view's notifications, on the UI thread. Returns true when the
+    // notification was a selection change.
+    bool OnNotify(const NMHDR& header);
+
+  private:
+    const UiThread& ui_;
+    HWND list_;
+    WindowControl control_;
+    HIMAGELIST rowHeightImages_ = nullptr;
+    std::atomic<int> current_{-1};
+    std::atomic<bool> currentKnown_{true};
+};
+
+}  // namespace hetian::win32

@@ -1,0 +1,40 @@
+// The recalculation of the derived columns of every row and of the totals.
+#pragma once
+
+#include <cstdint>
+
+#include "app/Ports.h"
+#include "app/RecordGrid.h"
+#include "store/DataFile.h"
+
+namespace hetian {
+
+// Column numbers of the grid that the recalculation reads and writes.
+namespace column {
+inline constexpr int kInvested = 6;           // 投资金额
+inline constexpr int kSiteReward = 7;         // 网站奖励
+inline constexpr int kUplineCashBack = 8;     // 上级返现
+inline constexpr int kReferralReward = 10;    // 推广奖励
+inline constexpr int kReferrals = 11;         // 推广人数
+inline constexpr int kReferralProfit = 12;    // 推广利润 (derived)
+inline constexpr int kDownlineCashBack = 14;  // 下线返现
+inline constexpr int kReferralCost = 15;      // 推广支出 (derived)
+inline constexpr int kProfit = 16;            // 利润 (derived)
+inline constexpr int kNetProfit = 17;         // 净利润 (derived)
+inline constexpr int kTotal = 18;             // 总计 (derived)
+}  // namespace column
+
+struct Totals {
+    int64_t income = 0;     // IncomeTotal: sum of 总计
+    int64_t expense = 0;    // ExpenseTotal: sum of 网站奖励 + 推广支出
+    int64_t netProfit = 0;  // NetProfitTotal: sum of 净利润
+};
+
+// Fills the derived columns of the rows present when it starts, shows the
+// totals in the summary boxes and stores them ("总收入", "支出", "利润") in
+// one write of the data file. Amounts are read with TextToInt (so 12.5 is 12,
+// １２ is 12, 100元 is 100) and computed exactly in 64-bit integers; derived
+// cells and totals are written as plain digits. Returns the totals.
+Totals RecalculateAll(RecordGrid& grid, SummaryBoxes& boxes, DataFile& file);
+
+}  // namespace hetian

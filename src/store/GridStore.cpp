@@ -1,0 +1,96 @@
+// Loading and saving the grid.
+#include "store/GridStore.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "app/Conversions.h"
+#include "app/Texts.h"
+#include "store/RowLine.h"
+
+namespace hetian {
+
+namespace {
+
+// Adds lines that could not be loaded to the kept-rows section, each under
+// the next free number, leaving out lines that are kept there already.
+void KeepSkippedLines(const DataFile::Snapshot& stored, const std::vector<Text>& lines,
+                      DataFile& file) {
+    if (lines.empty())
+        return;
+    std::unordered_set<Text> kept;
+    int32_t last = 0;
+    for (int32_t n :
+         stored.RowNumbers(texts::kKeptRowsSection, std::numeric_limits<int32_t>::max())) {
+        kept.insert(stored.ReadItem(texts::kKeptRowsSection, IntToText(n)));
+        last = std::max(last, n);
+    }
+    std::vector<DataFile::Item> items;
+    for (const Text& line : lines) {
+        if (!kept.insert(line).second)
+            continue;
+        items.push_back({IntToText(++last), line});
+    }
+    if (!items.empty())
+        file.WriteItems(texts::kKeptRowsSection, items);
+}
+
+}  // namespace
+
+Text ReadRowCountText(const DataFile::Snapshot& stored) {
+    return stored.ReadItem(texts::kSection, texts::kKeyCount);
+}
+
+LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, RecordGrid& grid,
+                    DataFile& file) {
+    LoadedRows result;
+    const int32_t count = TextToInt(countText);
+    if (count <= 0)
+        return result;
+    std::vector<RecordGrid::Row> rows;
+    std::vector<Text> skippedLines;
+    for (int32_t r : stored.RowNumbers(texts::kSection, count)) {
+        Text key = IntToText(r);
+        Text line = stored.ReadItem(texts::kSection, key);
+        std::vector<Text> fields = ParseRowLine(line);
+        if (fields.size() != static_cast<size_t>(kRowLineFields)) {
+            // An empty value gives no fields and holds nothing worth keeping.
+            if (!line.empty())
+                skippedLines.push_back(std::move(line));
+            ++result.skipped;
+            continue;
+        }
+        RecordGrid::Row row;
+        row[0] = std::move(key);
+        for (int c = 1; c < RecordGrid::kColumns; ++c) row[c] = std::move(fields[c - 1]);
+        rows.push_back(std::move(row));
+    }
+    result.loaded = static_cast<int>(rows.size());
+    grid.AppendRows(std::move(rows));
+    KeepSkippedLines(stored, skippedLines, file);
+    return result;
+}
+
+void LoadTotals(const DataFile::Snapshot& stored, SummaryBoxes& boxes) {
+    boxes.income.SetText(stored.ReadItem(texts::kSection, texts::kKeyIncome));
+    boxes.expense.SetText(stored.ReadItem(texts::kSection, texts::kKeyExpense));
+    boxes.netProfit.SetText(stored.ReadItem(texts::kSection, texts::kKeyNetProfit));
+    boxes.total.SetText(stored.ReadItem(texts::kSection, texts::kKeyNetProfit));
+}
+
+bool GridSaver::SaveGrid() {
+    std::lock_guard<std::mutex> one_at_a_time(saving_);
+    const int count = grid_.RowCount();
+    std::vector<DataFile::Item> items;
+    items.reserve(static_cast<size_t>(count) + 1);
+    items.push_back({texts::kKeyCount, IntToText(static_cast<int32_t>(count))});
+    for (int r = 0; r < count; ++r) {
+        items.push_back({IntToText(static_cast<int32_t>(r + 1)), FormatRowLine(grid_.GetRow(r))});
+    }
+    return file_.WriteItems(texts::kSection, items);
+}
+
+}  // namespace hetian

@@ -6,8 +6,11 @@
 namespace hetian {
 
 void AppendRow(RecordGrid& grid) {
-    const int n = grid.RowCount();
-    grid.InsertRow(n, IntToText(static_cast<int32_t>(n + 1)));
+    // Two reads of the count: the position, then the number. Two add-row
+    // workers that overlap may therefore give two rows the same number.
+    const int position = grid.RowCount();
+    const int number = grid.RowCount() + 1;
+    grid.InsertRow(position, IntToText(static_cast<int32_t>(number)));
 }
 
 void ConfirmSave(bool saved, MessagePort& messages, TextView dataFileName) {

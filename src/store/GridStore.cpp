@@ -83,11 +83,15 @@ void LoadTotals(const DataFile::Snapshot& stored, SummaryBoxes& boxes) {
 
 bool GridSaver::SaveGrid() {
     std::lock_guard<std::mutex> one_at_a_time(saving_);
+    // The row count is read twice, as the save always has: once for "总数"
+    // and once to bound the rows, so a row appended in between is written
+    // beyond the stored count (and counted by the next save).
     const int count = grid_.RowCount();
     std::vector<DataFile::Item> items;
-    items.reserve(static_cast<size_t>(count) + 1);
     items.push_back({texts::kKeyCount, IntToText(static_cast<int32_t>(count))});
-    for (int r = 0; r < count; ++r) {
+    const int rows = grid_.RowCount();
+    items.reserve(static_cast<size_t>(rows) + 1);
+    for (int r = 0; r < rows; ++r) {
         items.push_back({IntToText(static_cast<int32_t>(r + 1)), FormatRowLine(grid_.GetRow(r))});
     }
     return file_.WriteItems(texts::kSection, items);

@@ -34,8 +34,7 @@ void LoadTotals(const DataFile::Snapshot& stored, SummaryBoxes& boxes);
 
 // Writes the grid: "总数" first, then row r - 1 under the key r, in one
 // replacement of the file. One save runs at a time; a second waits for the
-// first. The row count is read once, so "总数" always counts the rows
-// written. True when the file was written.
+// first. True when the file was written.
 class GridSaver {
   public:
     GridSaver(DataFile& file, RecordGrid& grid) : file_(file), grid_(grid) {}

@@ -85,14 +85,7 @@ bool WindowControl::IsChecked() {
 }
 
 int ListGridView::CurrentRow() {
-    if (!currentKnown_) {
-        current_ = OnUi<int>(ui_, [this] {
-            return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                                 MAKELPARAM(LVNI_SELECTED, 0)));
-        });
-        currentKnown_ = true;
-    }
-    return current_;
+    return selected_.First();
 }
 
 int ListGridView::ColumnCount() {
@@ -169,15 +162,17 @@ bool ListGridView::OnNotify(const NMHDR& header) {
         const bool now = (change.uNewState & LVIS_SELECTED) != 0;
         if (was == now)
             return false;
-        if (change.iItem < 0) {
-            // Every row at once.
-            current_ = now ? 0 : -1;
-            currentKnown_ = true;
+        if (change.iItem >= 0) {
+            if (now)
+                selected_.Select(change.iItem, change.iItem);
+            else
+                selected_.Deselect(change.iItem, change.iItem);
         } else if (now) {
-            if (currentKnown_ && (current_ < 0 || change.iItem < current_))
-                current_ = change.iItem;
-        } else if (change.iItem == current_) {
-            currentKnown_ = false;  // looked up again when asked
+            // Every row at once.
+            const int rows = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+            selected_.Select(0, rows - 1);
+        } else {
+            selected_.Clear();
         }
         return true;
     }
@@ -187,12 +182,10 @@ bool ListGridView::OnNotify(const NMHDR& header) {
         const bool now = (range.uNewState & LVIS_SELECTED) != 0;
         if (was == now)
             return false;
-        if (now) {
-            if (currentKnown_ && (current_ < 0 || range.iFrom < current_))
-                current_ = range.iFrom;
-        } else if (current_ >= range.iFrom && current_ <= range.iTo) {
-            currentKnown_ = false;
-        }
+        if (now)
+            selected_.Select(range.iFrom, range.iTo);
+        else
+            selected_.Deselect(range.iFrom, range.iTo);
         return true;
     }
     return false;

@@ -5,10 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <atomic>
-
 #include "app/Ports.h"
 #include "app/window/UiThread.h"
+#include "editor/RowSelection.h"
 
 namespace hetian::win32 {
 
@@ -33,7 +32,7 @@ class WindowControl : public ControlPort {
     HWND hwnd_;
 };
 
-// The report list view that shows the RecordGrid. It keeps the current row
+// The report list view that shows the RecordGrid. It keeps the selected rows
 // itself from the selection notifications, because asking the control for
 // the first selected row costs time linear in the row count under Wine.
 class ListGridView : public GridViewPort {
@@ -61,8 +60,7 @@ class ListGridView : public GridViewPort {
     HWND list_;
     WindowControl control_;
     HIMAGELIST rowHeightImages_ = nullptr;
-    std::atomic<int> current_{-1};
-    std::atomic<bool> currentKnown_{true};
+    RowSelection selected_;
 };
 
 }  // namespace hetian::win32

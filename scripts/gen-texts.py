@@ -50,6 +50,9 @@ TEXTS = [
     ("kKeySkin", "皮肤", "skin number"),
     ("kKeptRowsSection", "未载入的行", "stored rows that did not load, kept for the user"),
     ("kInstructionsText", INSTRUCTIONS, "标签2, the usage instructions"),
+    ("kSkinEngineFailedText",
+     "无法使用皮肤引擎：未能载入 SkinEngine.dll，或其中没有函数 SkinEngine_Attach，程序将退出。\r\n",
+     "the skin engine cannot be loaded or lacks its entry point, followed by its path"),
 ]
 
 COLUMNS = [

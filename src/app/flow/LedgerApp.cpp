@@ -6,6 +6,9 @@
 #include "app/Texts.h"
 #include "calc/Recalculation.h"
 #include "editor/Modes.h"
+#include "skin/Instructions.h"
+#include "skin/PromoLinks.h"
+#include "skin/ResizeGrid.h"
 #include "store/Commands.h"
 
 namespace hetian {
@@ -40,13 +43,17 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
     : c_(controls),
       s_(std::move(services)),
       file_(s_.files, DataFilePath(s_.programFolder)),
-      saver_(file_, grid_) {}
+      saver_(file_, grid_),
+      skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr) {}
 
 void LedgerApp::LoadOnCreate() {
     editor_.Bind(GridRef(grid_, c_.gridView), c_.editor);
     // One parse of the file serves every read of the load.
     const DataFile::Snapshot stored = file_.TakeSnapshot();
     const Text countText = ReadRowCountText(stored);
+    // The remembered skin, applied before any row is loaded.
+    if (skins_)
+        skins_->ApplyStoredSkin(stored);
     LoadRows(stored, countText, grid_, file_);
     LoadTotals(stored, c_.boxes);
 }
@@ -65,10 +72,22 @@ void LedgerApp::OnEditorFocusLost() {
     editor_.OnEditorFocusLost();
 }
 
-void LedgerApp::ToggleInstructions() {}
-void LedgerApp::NextSkin() {}
-void LedgerApp::OpenPromoLink(int) {}
-void LedgerApp::OnWindowResized() {}
+void LedgerApp::ToggleInstructions() {
+    hetian::ToggleInstructions(c_.instructions, c_.panel);
+}
+
+void LedgerApp::NextSkin() {
+    if (skins_)
+        skins_->NextSkin();
+}
+
+void LedgerApp::OpenPromoLink(int which) {
+    hetian::OpenPromoLink(which, s_.shell);
+}
+
+void LedgerApp::OnWindowResized() {
+    ResizeGrid(c_.window, c_.gridView);
+}
 
 void LedgerApp::StartWorker(std::function<void()> work) {
     if (closing_)

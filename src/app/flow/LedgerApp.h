@@ -8,11 +8,14 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "app/Ports.h"
 #include "app/RecordGrid.h"
 #include "editor/CellEditor.h"
+#include "skin/SkinPorts.h"
+#include "skin/Skins.h"
 #include "store/DataFile.h"
 #include "store/FileSystem.h"
 #include "store/GridStore.h"
@@ -37,6 +40,7 @@ struct Services {
     WorkerPort& workers;
     FileSystem& files;
     std::filesystem::path programFolder;  // the folder of the executable
+    SkinPorts* skins = nullptr;           // null: the skin operations do nothing
 };
 
 // The data file's path: the program's folder, "/", "数据.ini".
@@ -99,6 +103,7 @@ class LedgerApp {
     RecordGrid grid_;
     DataFile file_;
     GridSaver saver_;
+    std::unique_ptr<Skins> skins_;  // null without skin ports
     std::atomic<bool> closing_{false};
     std::atomic<bool> savedAtClose_{false};
     mutable std::mutex runningMutex_;

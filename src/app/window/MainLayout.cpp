@@ -1,10 +1,7 @@
 #include "app/window/MainLayout.h"
 
 #include "app/Texts.h"
-namespace hetian {
-inline constexpr char kFirstPromoAddress[] = "xinghe.example.com";
-inline constexpr char kSecondPromoAddress[] = "songguo.example.org";
-}  // namespace hetian
+#include "skin/PromoLinks.h"
 
 namespace hetian::win32 {
 
@@ -24,8 +21,8 @@ const ControlSpec kLayout[] = {
     {单选框1,     K::Radio,            分组框2, 12,  19,  80,  16,  texts::kEditModeCaption,      F::Default,              true},
     {单选框2,     K::Radio,            分组框2, 98,  18,  77,  16,  texts::kBrowseModeCaption,    F::Default,              true},
     {透明标签2,   K::TransparentLabel, 0,       80,  47,  626, 28,  texts::kPromoStripCaption,    F::BoldSong16,           true},
-    {透明标签3,   K::LinkLabel,        0,       197, 52,  136, 15,  kFirstPromoAddress,           F::BoldUnderlinedSong16, true},
-    {透明标签4,   K::LinkLabel,        0,       504, 52,  186, 15,  kSecondPromoAddress,          F::BoldUnderlinedSong16, true},
+    {透明标签3,   K::LinkLabel,        0,       197, 52,  136, 15,  FirstPromoAddress,            F::BoldUnderlinedSong16, true},
+    {透明标签4,   K::LinkLabel,        0,       504, 52,  186, 15,  SecondPromoAddress,           F::BoldUnderlinedSong16, true},
     {分组框3,     K::GroupBox,         0,       2,   71,  782, 44,  nullptr,                      F::Default,              true},
     {按钮1,       K::Button,           分组框3, 3,   11,  112, 28,  texts::kAddRowCaption,        F::Default,              true},
     {按钮2,       K::Button,           分组框3, 168, 11,  112, 28,  texts::kSaveCaption,          F::Default,              true},

@@ -136,6 +136,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORBTN:
             return OnControlColor(message, reinterpret_cast<HDC>(wParam),
                                   reinterpret_cast<HWND>(lParam));
+        case WM_SIZE:
+            if (app_)
+                app_->OnWindowResized();
+            return 0;
         case WM_CLOSE:
             OnClose();
             return 0;
@@ -337,10 +341,17 @@ void MainWindow::CreatePorts() {
                           port(control::单选框2),
                           port(control::按钮4),
                           port(control::标签2)};
+    SkinPorts* skins = options_.skins;
+    if (skins == nullptr) {
+        realSkins_ = std::make_unique<Win32SkinPorts>(options_.programFolder);
+        skins = &realSkins_->Ports();
+    }
     Services services{options_.messages ? *options_.messages : realMessages_,
-                      options_.shell ? *options_.shell : realShell_, threads_,
+                      options_.shell ? *options_.shell : realShell_,
+                      threads_,
                       options_.files ? *options_.files : NativeFileSystem(),
-                      options_.programFolder};
+                      options_.programFolder,
+                      skins};
     app_ = std::make_unique<LedgerApp>(controls, services);
     app_->Grid().SetListener([this](RecordGrid::Change) {
         if (!gridChangePending_.exchange(true)) {

@@ -15,6 +15,7 @@
 #include "app/window/UiThread.h"
 #include "app/window/Win32Controls.h"
 #include "app/window/Win32Services.h"
+#include "app/window/Win32Skins.h"
 
 namespace hetian::win32 {
 
@@ -25,6 +26,7 @@ struct MainWindowOptions {
     ShellPort* shell = nullptr;
     MessagePort* messages = nullptr;
     FileSystem* files = nullptr;
+    SkinPorts* skins = nullptr;  // engine, catalogue and engine file
 };
 
 class MainWindow {
@@ -71,6 +73,7 @@ class MainWindow {
     ShellOpen realShell_;
     MessageBoxes realMessages_{ui_};
     ThreadStarter threads_;
+    std::unique_ptr<Win32SkinPorts> realSkins_;
     std::vector<std::unique_ptr<WindowControl>> ports_;
     std::unique_ptr<ListGridView> gridView_;
     std::unique_ptr<LedgerApp> app_;

@@ -1,0 +1,154 @@
+// Applying writes to the data file's bytes, line by line in place.
+#include "store/ProfileEditor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hetian::profile {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr size_t kBlockSize = 1 << 20;
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+ProfileEditor::ProfileEditor(std::string_view bytes, std::string_view section) : section_(section) {
+    Parse(bytes);
+    IndexSection();
+}
+
+void ProfileEditor::Parse(std::string_view bytes) {
+    lines_.clear();
+    lines_.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    ForEachLine(bytes, [this](const Line& line) { lines_.push_back(line); });
+}
+
+void ProfileEditor::IndexSection() {
+    names_.clear();
+    added_.clear();
+    size_t i = 0;
+    bool found = section_.empty();
+    int64_t header = -1;
+    for (; !found && i < lines_.size(); ++i) {
+        const LineMeaning meaning = Classify(lines_[i].text);
+        if (meaning.kind == LineKind::Header && SameName(meaning.name, section_)) {
+            found = true;
+            header = static_cast<int64_t>(i);
+        }
+    }
+    sectionExists_ = found;
+    if (!found) {
+        addAfter_ = static_cast<int64_t>(lines_.size()) - 1;
+        return;
+    }
+    addAfter_ = header;
+    names_.reserve(lines_.size() - i);
+    for (; i < lines_.size(); ++i) {
+        const LineMeaning meaning = Classify(lines_[i].text);
+        if (meaning.kind == LineKind::Header)
+            break;
+        if (meaning.kind == LineKind::Entry) {
+            // The first line of a name is the one reads and writes see.
+            names_.emplace(meaning.name, static_cast<LineRef>(i));
+            addAfter_ = static_cast<int64_t>(i);
+        }
+    }
+}
+
+std::string_view ProfileEditor::Store(std::string_view a, std::string_view b, std::string_view c) {
+    const size_t size = a.size() + b.size() + c.size();
+    if (blocks_.empty() || blockUsed_ + size > blockSize_) {
+        blockSize_ = std::max(kBlockSize, size);
+        blocks_.push_back(std::make_unique<char[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    char* at = blocks_.back().get() + blockUsed_;
+    // memcpy with a size of 0 still wants valid pointers; skip empty parts.
+    if (!a.empty())
+        std::memcpy(at, a.data(), a.size());
+    if (!b.empty())
+        std::memcpy(at + a.size(), b.data(), b.size());
+    if (!c.empty())
+        std::memcpy(at + a.size() + b.size(), c.data(), c.size());
+    blockUsed_ += size;
+    return std::string_view(at, size);
+}
+
+void ProfileEditor::Add(std::string_view text) {
+    // A line after the file's last line: that line needs an end first.
+    if (added_.empty() && addAfter_ >= 0 && lines_[static_cast<size_t>(addAfter_)].end.empty())
+        lines_[static_cast<size_t>(addAfter_)].end = kCrLf;
+    added_.push_back(Line{text, kCrLf});
+}
+
+void ProfileEditor::Write(std::string_view key, std::string_view value) {
+    const std::string_view stored = TrimLeadingBlanks(value);
+    // A line break in a name or value, or a line that reads back as a header,
+    // changes the file's structure under the index; the file is then scanned
+    // again before the next write, which keeps a batch identical to single
+    // writes. The program's own keys and values never do this.
+    bool rescan = false;
+    const auto it = names_.find(TrimTrailingBlanks(key));
+    if (it != names_.end()) {
+        Line& line = At(it->second);
+        const LineMeaning old = Classify(line.text);
+        if (old.hasValue && old.raw == stored)
+            return;
+        line.text = Store(old.name, "=", stored);
+        if (line.end.empty())
+            line.end = kCrLf;
+        rescan = HasLineBreak(line.text) || Classify(line.text).kind != LineKind::Entry;
+    } else {
+        if (!sectionExists_) {
+            const std::string_view header = Store("[", section_, "]");
+            Add(header);
+            sectionExists_ = true;
+            const LineMeaning meaning = Classify(header);
+            rescan = HasLineBreak(header) || meaning.kind != LineKind::Header ||
+                     !SameName(meaning.name, section_);
+        }
+        const std::string_view text = Store(key, "=", stored);
+        Add(text);
+        const LineMeaning meaning = Classify(text);
+        if (HasLineBreak(text) || meaning.kind != LineKind::Entry) {
+            rescan = true;
+        } else {
+            // Indexed under the name it reads back as ("a=b" as key gives "a").
+            names_.emplace(meaning.name, ~static_cast<LineRef>(added_.size() - 1));
+        }
+    }
+    changed_ = true;
+    if (rescan) {
+        std::string next = Result();
+        source_ = std::move(next);
+        Parse(source_);
+        IndexSection();
+    }
+}
+
+std::string ProfileEditor::Result() const {
+    size_t total = 0;
+    for (const Line& line : lines_) total += line.text.size() + line.end.size();
+    for (const Line& line : added_) total += line.text.size() + line.end.size();
+    std::string out;
+    out.reserve(total);
+    auto emit = [&out](const Line& line) {
+        out.append(line.text);
+        out.append(line.end);
+    };
+    if (addAfter_ < 0)
+        std::for_each(added_.begin(), added_.end(), emit);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        emit(lines_[i]);
+        if (static_cast<int64_t>(i) == addAfter_)
+            std::for_each(added_.begin(), added_.end(), emit);
+    }
+    return out;
+}
+
+}  // namespace hetian::profile

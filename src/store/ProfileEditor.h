@@ -1,0 +1,67 @@
+// ProfileEditor: applies writes to the bytes of a data file, in one section,
+// the way one write after the other would, editing lines in place:
+//  - an existing key (the first of its name in the first section of that
+//    name) gets its line replaced by "key=value", with the key spelled as in
+//    the file; the line keeps its line end (CR LF if it had none);
+//  - a new key goes, as "key=value" CR LF, right after the last non-blank
+//    line of the section, or right after its header if it has none;
+//  - a new section goes, as "[section]" CR LF, at the end of the file;
+//  - writing the value a key already has changes nothing.
+// Every other line keeps its bytes and its line end; a last line without a
+// line end gets CR LF only when a line is added after it.
+//
+// Lines are indexed by name once, so a batch of n writes costs O(n) plus the
+// size of the file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/ProfileLines.h"
+#include "store/ProfileText.h"
+
+namespace hetian::profile {
+
+class ProfileEditor {
+  public:
+    // section: the name to write into, trimmed ("" is the part above the
+    // first header).
+    ProfileEditor(std::string_view bytes, std::string_view section);
+
+    // key: as it is stored for a new key (leading blanks already skipped);
+    // it is matched without its trailing blanks. value: stored without its
+    // leading blanks.
+    void Write(std::string_view key, std::string_view value);
+
+    bool Changed() const { return changed_; }
+    // The file after the writes.
+    std::string Result() const;
+
+  private:
+    // A reference to a line: >= 0 is lines_[i], < 0 is added_[~i].
+    using LineRef = int32_t;
+
+    void Parse(std::string_view bytes);
+    void IndexSection();
+    Line& At(LineRef ref) { return ref >= 0 ? lines_[ref] : added_[~ref]; }
+    void Add(std::string_view text);
+    std::string_view Store(std::string_view a, std::string_view b = {}, std::string_view c = {});
+
+    std::string section_;
+    std::string source_;  // the bytes after a rescan (see Write)
+    std::vector<Line> lines_;
+    std::vector<Line> added_;  // new lines, all placed after lines_[addAfter_]
+    int64_t addAfter_ = -1;    // -1: at the very top
+    bool sectionExists_ = false;
+    bool changed_ = false;
+    std::unordered_map<std::string_view, LineRef, NameHash, NameEqual> names_;
+    std::vector<std::unique_ptr<char[]>> blocks_;  // stable storage for new lines
+    size_t blockUsed_ = 0;
+    size_t blockSize_ = 0;
+};
+
+}  // namespace hetian::profile

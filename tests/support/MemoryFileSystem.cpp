@@ -1,0 +1,187 @@
+// The file layer in memory, with failure injection.
+#include "support/MemoryFileSystem.h"
+
+namespace hetian::testing {
+
+MemoryFileSystem::MemoryFileSystem(const MemoryFileSystem& other) {
+    *this = other;
+}
+
+MemoryFileSystem& MemoryFileSystem::operator=(const MemoryFileSystem& other) {
+    if (this == &other)
+        return *this;
+    std::scoped_lock lock(mutex_, other.mutex_);
+    files_ = other.files_;
+    unreadable_ = other.unreadable_;
+    readOnlyFolders_ = other.readOnlyFolders_;
+    removedFolders_ = other.removedFolders_;
+    failReplaces_ = other.failReplaces_;
+    failFrom_ = other.failFrom_;
+    shortWrite_ = other.shortWrite_;
+    shortWriteBytes_ = other.shortWriteBytes_;
+    lastPartialWrite_ = other.lastPartialWrite_;
+    reads_ = other.reads_;
+    replaces_ = other.replaces_;
+    return *this;
+}
+
+// One spelling per file: "a/b" and "a//b" (and on Windows "a\b") are the same.
+std::filesystem::path MemoryFileSystem::Key(const std::filesystem::path& path) {
+    return path.lexically_normal();
+}
+
+bool MemoryFileSystem::InRemovedFolder(const std::filesystem::path& key) const {
+    for (std::filesystem::path folder = key.parent_path();; folder = folder.parent_path()) {
+        if (removedFolders_.count(folder) != 0)
+            return true;
+        if (folder.empty() || folder == folder.parent_path())
+            return false;
+    }
+}
+
+bool MemoryFileSystem::OperationFails() {
+    if (failFrom_ <= 0)
+        return false;
+    if (failFrom_ == 1)
+        return true;  // and every operation after it
+    --failFrom_;
+    return false;
+}
+
+ReadResult MemoryFileSystem::ReadAll(const std::filesystem::path& path, std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++reads_;
+    bytes.clear();
+    if (OperationFails())
+        return ReadResult::Failed;
+    const std::filesystem::path key = Key(path);
+    if (InRemovedFolder(key))
+        return ReadResult::Missing;
+    const auto it = files_.find(key);
+    if (it == files_.end())
+        return ReadResult::Missing;
+    if (unreadable_.count(key) != 0)
+        return ReadResult::Failed;
+    bytes = it->second;
+    return ReadResult::Ok;
+}
+
+bool MemoryFileSystem::ReplaceAtomically(const std::filesystem::path& path,
+                                         std::string_view bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++replaces_;
+    if (OperationFails() || failReplaces_)
+        return false;
+    const std::filesystem::path key = Key(path);
+    if (InRemovedFolder(key) || readOnlyFolders_.count(key.parent_path()) != 0)
+        return false;
+    if (shortWrite_) {
+        // The temporary file got this far; the target is never touched.
+        shortWrite_ = false;
+        lastPartialWrite_ = std::string(bytes.substr(0, shortWriteBytes_));
+        return false;
+    }
+    files_[key] = std::string(bytes);
+    return true;
+}
+
+void MemoryFileSystem::SetFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::filesystem::path key = Key(path);
+    // Storing a file brings its folders back.
+    for (std::filesystem::path folder = key.parent_path();; folder = folder.parent_path()) {
+        removedFolders_.erase(folder);
+        if (folder.empty() || folder == folder.parent_path())
+            break;
+    }
+    files_[key] = std::string(bytes);
+}
+
+bool MemoryFileSystem::GetFile(const std::filesystem::path& path, std::string& bytes) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = files_.find(Key(path));
+    if (it == files_.end()) {
+        bytes.clear();
+        return false;
+    }
+    bytes = it->second;
+    return true;
+}
+
+bool MemoryFileSystem::Exists(const std::filesystem::path& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return files_.count(Key(path)) != 0;
+}
+
+void MemoryFileSystem::RemoveFile(const std::filesystem::path& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_.erase(Key(path));
+}
+
+std::set<std::filesystem::path> MemoryFileSystem::Paths() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::set<std::filesystem::path> paths;
+    for (const auto& entry : files_) paths.insert(entry.first);
+    return paths;
+}
+
+void MemoryFileSystem::SetUnreadable(const std::filesystem::path& path, bool unreadable) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (unreadable)
+        unreadable_.insert(Key(path));
+    else
+        unreadable_.erase(Key(path));
+}
+
+void MemoryFileSystem::SetFolderReadOnly(const std::filesystem::path& folder, bool readOnly) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (readOnly)
+        readOnlyFolders_.insert(Key(folder));
+    else
+        readOnlyFolders_.erase(Key(folder));
+}
+
+void MemoryFileSystem::RemoveFolder(const std::filesystem::path& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::filesystem::path key = Key(folder);
+    removedFolders_.insert(key);
+    for (auto it = files_.begin(); it != files_.end();) {
+        if (InRemovedFolder(it->first))
+            it = files_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void MemoryFileSystem::FailReplaces(bool fail) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failReplaces_ = fail;
+}
+
+void MemoryFileSystem::FailFromOperation(int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failFrom_ = n > 0 ? n : 0;
+}
+
+void MemoryFileSystem::FailNextReplaceAfterBytes(size_t k) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    shortWrite_ = true;
+    shortWriteBytes_ = k;
+}
+
+std::string MemoryFileSystem::LastPartialWrite() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastPartialWrite_;
+}
+
+int MemoryFileSystem::ReadCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reads_;
+}
+
+int MemoryFileSystem::ReplaceCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return replaces_;
+}
+
+}  // namespace hetian::testing

@@ -1,0 +1,82 @@
+// MemoryFileSystem: the file layer in memory, for tests. Files are bytes under
+// a path; folders exist unless removed. Failures are injected per file, per
+// folder, by operation number, or in the middle of a replacement, and every
+// failure leaves the stored files as they were, as the real layer promises.
+// Thread-safe; copying or assigning copies the files, the settings and the
+// counters.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "store/FileSystem.h"
+
+namespace hetian::testing {
+
+class MemoryFileSystem : public FileSystem {
+  public:
+    MemoryFileSystem() = default;
+    MemoryFileSystem(const MemoryFileSystem& other);
+    MemoryFileSystem& operator=(const MemoryFileSystem& other);
+
+    ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) override;
+    bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override;
+
+    // The stored files.
+    void SetFile(const std::filesystem::path& path, std::string_view bytes);
+    bool GetFile(const std::filesystem::path& path, std::string& bytes) const;
+    bool Exists(const std::filesystem::path& path) const;
+    void RemoveFile(const std::filesystem::path& path);
+    // Every stored path, in order.
+    std::set<std::filesystem::path> Paths() const;
+
+    // The file exists but cannot be read (ReadAll gives Failed).
+    void SetUnreadable(const std::filesystem::path& path, bool unreadable = true);
+    // Replacements of files in the folder fail; reads still work.
+    void SetFolderReadOnly(const std::filesystem::path& folder, bool readOnly = true);
+    // The folder and everything in it are gone: reads give Missing and
+    // replacements fail, as for a folder that does not exist.
+    void RemoveFolder(const std::filesystem::path& folder);
+
+    // Every replacement fails (the disk is full, say) until switched off.
+    void FailReplaces(bool fail);
+    void FailWrites(bool fail) { FailReplaces(fail); }  // the same switch
+    // The n-th operation from now (1 = the next one) and all after it fail:
+    // reads give Failed, replacements return false. 0 switches this off.
+    void FailFromOperation(int n);
+    // The next replacement writes only its first k bytes to the temporary
+    // file and then fails (a full disk mid-write): the old file stays. The
+    // bytes it got as far as writing are kept for the test in
+    // LastPartialWrite(). Once only.
+    void FailNextReplaceAfterBytes(size_t k);
+    std::string LastPartialWrite() const;
+
+    // Calls so far, failed ones included.
+    int ReadCount() const;
+    int ReplaceCount() const;
+
+  private:
+    static std::filesystem::path Key(const std::filesystem::path& path);
+    bool InRemovedFolder(const std::filesystem::path& key) const;
+    bool OperationFails();  // counts one operation
+
+    mutable std::mutex mutex_;
+    std::map<std::filesystem::path, std::string> files_;
+    std::set<std::filesystem::path> unreadable_;
+    std::set<std::filesystem::path> readOnlyFolders_;
+    std::set<std::filesystem::path> removedFolders_;
+    bool failReplaces_ = false;
+    int failFrom_ = 0;  // operations left before failing starts; 0 = off
+    bool shortWrite_ = false;
+    size_t shortWriteBytes_ = 0;
+    std::string lastPartialWrite_;
+    int reads_ = 0;
+    int replaces_ = 0;
+};
+
+}  // namespace hetian::testing

@@ -1,0 +1,489 @@
+// Dresser: the subclass procedure that paints windows in the current theme.
+#include "skin/engine/Dresser.h"
+
+#include <commctrl.h>
+
+#include <cwchar>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "skin/engine/Painters.h"
+
+namespace hetian::engine {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 0x48545348;  // "HTSH"
+
+enum class Kind { Frame, Container, Button, Static, Edit, ListView };
+
+struct WindowState {
+    Kind kind = Kind::Container;
+    // Calls of DressedProc for this window under way, and whether the
+    // subclass has been removed meanwhile: the state is deleted when the
+    // last of those calls returns.
+    int depth = 0;
+    bool released = false;
+    // The list view's own colours, saved before the first skin; the
+    // program's later changes land here while a skin is attached.
+    bool listColoursSaved = false;
+    bool settingColours = false;  // our own LVM_SET*COLOR is on its way
+    COLORREF listBack = 0, listText = 0, listTextBack = 0;
+    // The font the program gave the control, and whether a skin's font
+    // stands in its place.
+    bool ownFontKnown = false;
+    HFONT ownFont = nullptr;
+    bool fontReplaced = false;
+    bool settingFont = false;  // our own WM_SETFONT is on its way
+};
+
+std::mutex g_themeMutex;
+std::shared_ptr<Theme> g_theme;
+std::shared_ptr<Theme> g_retired[2];
+
+UINT DressMessage() {
+    static const UINT message = RegisterWindowMessageW(L"HetianSkinEngine.Dress");
+    return message;
+}
+
+bool ClassIs(const wchar_t* name, const wchar_t* expected) {
+    return _wcsicmp(name, expected) == 0;
+}
+
+// Which windows the engine dresses, and as what; false for windows that are
+// not ours to touch (input method windows, tooltips, menus) and for the list
+// view's header, which its list view's custom draw handles.
+bool KindOf(HWND hwnd, Kind& kind) {
+    wchar_t name[64] = {};
+    if (!GetClassNameW(hwnd, name, 64))
+        return false;
+    static const wchar_t* const kLeftAlone[] = {L"IME",       L"MSCTFIME UI", L"tooltips_class32",
+                                                L"#32768",    L"#32769",      L"#32774",
+                                                L"SysShadow", WC_HEADERW};
+    for (const wchar_t* skip : kLeftAlone) {
+        if (ClassIs(name, skip))
+            return false;
+    }
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    if (ClassIs(name, L"Button"))
+        kind = Kind::Button;
+    else if (ClassIs(name, L"Static"))
+        kind = Kind::Static;
+    else if (ClassIs(name, L"Edit"))
+        kind = Kind::Edit;
+    else if (ClassIs(name, WC_LISTVIEWW))
+        kind = Kind::ListView;
+    else if (ClassIs(name, L"#32770") || !(style & WS_CHILD))
+        kind = Kind::Frame;
+    else
+        kind = Kind::Container;
+    // A top-level window without a caption (a popup of some control) is not
+    // a window the user sees as one of the program's.
+    if (kind == Kind::Frame && !(style & WS_CAPTION) && !ClassIs(name, L"#32770"))
+        return false;
+    return true;
+}
+
+LRESULT CALLBACK DressedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR data);
+
+WindowState* StateOf(HWND hwnd) {
+    DWORD_PTR data = 0;
+    if (!GetWindowSubclass(hwnd, DressedProc, kSubclassId, &data))
+        return nullptr;
+    return reinterpret_cast<WindowState*>(data);
+}
+
+// Removes the subclass; the state goes now or, if DressedProc is under way
+// for the window, when it returns.
+void Release(HWND hwnd, WindowState* state) {
+    RemoveWindowSubclass(hwnd, DressedProc, kSubclassId);
+    state->released = true;
+    if (state->depth == 0)
+        delete state;
+}
+
+void SendOwnFont(HWND hwnd, WindowState& state, HFONT font) {
+    state.settingFont = true;
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    state.settingFont = false;
+}
+
+void SetListColours(HWND hwnd, WindowState& state, COLORREF back, COLORREF text,
+                    COLORREF textBack) {
+    state.settingColours = true;
+    ListView_SetBkColor(hwnd, back);
+    ListView_SetTextColor(hwnd, text);
+    ListView_SetTextBkColor(hwnd, textBack);
+    state.settingColours = false;
+}
+
+// Puts the theme's list view colours and font on one window, or the
+// window's own back when theme is null.
+void Dress(HWND hwnd, WindowState& state, Theme* theme) {
+    if (state.kind == Kind::ListView) {
+        if (theme) {
+            if (!state.listColoursSaved) {
+                state.listBack = ListView_GetBkColor(hwnd);
+                state.listText = ListView_GetTextColor(hwnd);
+                state.listTextBack = ListView_GetTextBkColor(hwnd);
+                state.listColoursSaved = true;
+            }
+            const COLORREF back = theme->Colour(SkinRole::GridBackground);
+            SetListColours(hwnd, state, back, theme->Colour(SkinRole::GridText), back);
+        } else if (state.listColoursSaved) {
+            SetListColours(hwnd, state, state.listBack, state.listText, state.listTextBack);
+            state.listColoursSaved = false;
+        }
+    }
+    if (!state.ownFontKnown) {
+        state.ownFont = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+        state.ownFontKnown = true;
+    }
+    HFONT derived = theme ? theme->DerivedFont(state.ownFont) : nullptr;
+    if (derived) {
+        SendOwnFont(hwnd, state, derived);
+        state.fontReplaced = true;
+    } else if (state.fontReplaced) {
+        SendOwnFont(hwnd, state, state.ownFont);
+        state.fontReplaced = false;
+    }
+}
+
+bool SelfPainted(HWND hwnd, const WindowState& state) {
+    return state.kind == Kind::Button && ShapeOf(hwnd) != ButtonShape::Foreign;
+}
+
+bool IsGroupBox(HWND hwnd, const WindowState& state) {
+    return state.kind == Kind::Button && ShapeOf(hwnd) == ButtonShape::Group;
+}
+
+// A button's own code draws straight to the screen on these (on a state
+// change, say); the subclass paints over it at once.
+bool RedrawsOnItsOwn(UINT message) {
+    switch (message) {
+        case BM_SETSTATE:
+        case BM_SETCHECK:
+        case BM_SETSTYLE:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+        case WM_SETTEXT:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_CAPTURECHANGED:
+        case WM_UPDATEUISTATE:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsListColourSetter(UINT message) {
+    return message == LVM_SETBKCOLOR || message == LVM_SETTEXTCOLOR ||
+           message == LVM_SETTEXTBKCOLOR;
+}
+
+bool Underlined(HWND hwnd) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    LOGFONTW lf{};
+    return font && GetObjectW(font, sizeof lf, &lf) == sizeof lf && lf.lfUnderline;
+}
+
+// A parent's answer to WM_CTLCOLOR*. The program's own answer is asked for
+// first, so that a label it draws transparently (the hollow brush) stays
+// transparent; its text takes the skin's colour. Every other answer, the
+// program's own fixed colours included (green on white for its summary
+// boxes), gives way to the skin's colours, which are chosen to be readable.
+LRESULT ColourChild(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Theme& theme) {
+    const LRESULT own = DefSubclassProc(hwnd, message, wParam, lParam);
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    HWND child = reinterpret_cast<HWND>(lParam);
+    SkinRole text = SkinRole::LabelText, back = SkinRole::WindowBackground;
+    wchar_t name[16] = {};
+    if (child)
+        GetClassNameW(child, name, 16);
+    const bool isEdit = ClassIs(name, L"Edit");
+    switch (message) {
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            text = SkinRole::EditText;
+            back = SkinRole::EditBackground;
+            if (isEdit && (GetWindowLongW(child, GWL_STYLE) & ES_READONLY)) {
+                text = SkinRole::ReadOnlyText;
+                back = SkinRole::ReadOnlyBackground;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+            // Read-only and disabled edit boxes ask with this one.
+            if (isEdit) {
+                text = SkinRole::ReadOnlyText;
+                back = SkinRole::ReadOnlyBackground;
+            } else if (child && ClassIs(name, L"Static") && Underlined(child)) {
+                text = SkinRole::LinkText;
+            }
+            break;
+        default:
+            break;
+    }
+    SetTextColor(dc, theme.Colour(text));
+    if (reinterpret_cast<HGDIOBJ>(own) == GetStockObject(HOLLOW_BRUSH)) {
+        SetBkMode(dc, TRANSPARENT);
+        return own;
+    }
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, theme.Colour(back));
+    return reinterpret_cast<LRESULT>(theme.Brush(back));
+}
+
+// The list view's header sends its custom draw to the list view.
+LRESULT HeaderCustomDraw(const NMCUSTOMDRAW& draw, Theme& theme) {
+    switch (draw.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPREPAINT:
+            DrawHeaderItem(draw.hdr.hwndFrom, draw.hdc, theme, static_cast<int>(draw.dwItemSpec),
+                           draw.rc, (draw.uItemState & CDIS_SELECTED) != 0);
+            return CDRF_SKIPDEFAULT;
+        case CDDS_POSTPAINT:
+            FillHeaderRest(draw.hdr.hwndFrom, draw.hdc, theme);
+            return CDRF_DODEFAULT;
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
+// A transparent child shows the parent's background: after the parent has
+// painted under it, it draws its text again on top.
+void RepaintTransparentChildren(HWND parent, const RECT& painted) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child) || !(GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_TRANSPARENT))
+            continue;
+        RECT r, overlap;
+        GetWindowRect(child, &r);
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+        if (IntersectRect(&overlap, &r, &painted))
+            InvalidateRect(child, nullptr, FALSE);
+    }
+}
+
+// A self-painted button's WM_PAINT, drawn off screen first so that it does
+// not flicker.
+void Paint(HWND hwnd, const WindowState& state, Theme& theme) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    const bool group = IsGroupBox(hwnd, state);
+    HDC memory = w > 0 && h > 0 ? CreateCompatibleDC(dc) : nullptr;
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, w, h) : nullptr;
+    const int saved = SaveDC(dc);
+    if (group)
+        ExcludeOpaqueChildren(hwnd, dc);
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        PaintButton(hwnd, memory, theme);
+        BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    } else {
+        PaintButton(hwnd, dc, theme);
+    }
+    RestoreDC(dc, saved);
+    if (memory)
+        DeleteDC(memory);
+    EndPaint(hwnd, &ps);
+    if (group)
+        RepaintTransparentChildren(hwnd, ps.rcPaint);
+}
+
+LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WindowState& state) {
+    if (message == WM_NCDESTROY) {
+        Release(hwnd, &state);
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    if (message == DressMessage() && message != 0) {
+        DressTree(hwnd);
+        return 0;
+    }
+    if (message == WM_SETFONT && !state.settingFont) {
+        // The program chooses a new font: it becomes the control's own, and
+        // while a skin with a font is attached the skin's face is put on it.
+        state.ownFont = reinterpret_cast<HFONT>(wParam);
+        state.ownFontKnown = true;
+        std::shared_ptr<Theme> theme = CurrentTheme();
+        HFONT derived = theme ? theme->DerivedFont(state.ownFont) : nullptr;
+        state.fontReplaced = derived != nullptr;
+        return DefSubclassProc(hwnd, message, derived ? reinterpret_cast<WPARAM>(derived) : wParam,
+                               lParam);
+    }
+    if (state.kind == Kind::ListView && state.listColoursSaved && !state.settingColours &&
+        IsListColourSetter(message)) {
+        // The program sets a colour of its own while the skin's are shown:
+        // kept for when the skin goes.
+        const auto colour = static_cast<COLORREF>(lParam);
+        if (message == LVM_SETBKCOLOR)
+            state.listBack = colour;
+        else if (message == LVM_SETTEXTCOLOR)
+            state.listText = colour;
+        else
+            state.listTextBack = colour;
+        return TRUE;
+    }
+
+    std::shared_ptr<Theme> theme = CurrentTheme();
+    if (!theme)
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+
+    switch (message) {
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+            return ColourChild(hwnd, message, wParam, lParam, *theme);
+        case WM_NOTIFY: {
+            const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+            if (state.kind == Kind::ListView && header.code == NM_CUSTOMDRAW &&
+                header.hwndFrom == ListView_GetHeader(hwnd))
+                return HeaderCustomDraw(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam), *theme);
+            break;
+        }
+        case WM_ERASEBKGND:
+            if (state.kind == Kind::Frame) {
+                RECT client;
+                GetClientRect(hwnd, &client);
+                FillRect(reinterpret_cast<HDC>(wParam), &client,
+                         theme->Brush(SkinRole::WindowBackground));
+                return 1;
+            }
+            if (SelfPainted(hwnd, state))
+                return 1;
+            break;
+        case WM_PAINT:
+            if (SelfPainted(hwnd, state)) {
+                Paint(hwnd, state, *theme);
+                return 0;
+            }
+            break;
+        case WM_PRINTCLIENT:
+            if (SelfPainted(hwnd, state)) {
+                PaintButton(hwnd, reinterpret_cast<HDC>(wParam), *theme);
+                return 0;
+            }
+            break;
+        case WM_CREATE: {
+            const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+            if (result != -1)
+                Dress(hwnd, state, theme.get());
+            return result;
+        }
+        default:
+            if (RedrawsOnItsOwn(message) && SelfPainted(hwnd, state)) {
+                const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                if (IsWindowVisible(hwnd)) {
+                    InvalidateRect(hwnd, nullptr, FALSE);
+                    UpdateWindow(hwnd);
+                }
+                return result;
+            }
+            break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK DressedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR data) {
+    auto* state = reinterpret_cast<WindowState*>(data);
+    ++state->depth;
+    LRESULT result;
+    try {
+        result = HandleDressed(hwnd, message, wParam, lParam, *state);
+    } catch (...) {
+        // Out of memory: nothing is thrown across into Windows.
+        result = DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    if (--state->depth == 0 && state->released)
+        delete state;
+    return result;
+}
+
+// Dresses (or, with no theme, undresses) one window of the calling thread.
+void DressOne(HWND hwnd, Theme* theme) {
+    if (theme)
+        Adopt(hwnd);
+    WindowState* state = StateOf(hwnd);
+    if (state == nullptr)
+        return;
+    Dress(hwnd, *state, theme);
+    if (theme == nullptr)
+        Release(hwnd, state);
+}
+
+BOOL CALLBACK DressChild(HWND child, LPARAM theme) {
+    if (GetWindowThreadProcessId(child, nullptr) == GetCurrentThreadId())
+        DressOne(child, reinterpret_cast<Theme*>(theme));
+    return TRUE;
+}
+
+BOOL CALLBACK AskTopLevel(HWND top, LPARAM) {
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(top, &process);
+    // Only a window the engine subclassed on its own thread (through that
+    // thread's hook) answers the message; any other ignores it.
+    if (process == GetCurrentProcessId() && thread != GetCurrentThreadId())
+        PostMessageW(top, DressMessage(), 0, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+std::shared_ptr<Theme> CurrentTheme() {
+    std::lock_guard<std::mutex> lock(g_themeMutex);
+    return g_theme;
+}
+
+void SetCurrentTheme(std::shared_ptr<Theme> theme) {
+    std::shared_ptr<Theme> dropped;
+    {
+        std::lock_guard<std::mutex> lock(g_themeMutex);
+        dropped = std::move(g_retired[1]);
+        g_retired[1] = std::move(g_retired[0]);
+        g_retired[0] = std::move(g_theme);
+        g_theme = std::move(theme);
+    }
+    // `dropped` is released here, outside the lock.
+}
+
+void Adopt(HWND hwnd) {
+    if (!CurrentTheme() || StateOf(hwnd))
+        return;
+    Kind kind;
+    if (!KindOf(hwnd, kind))
+        return;
+    auto* state = new (std::nothrow) WindowState;
+    if (state == nullptr)
+        return;
+    state->kind = kind;
+    if (!SetWindowSubclass(hwnd, DressedProc, kSubclassId, reinterpret_cast<DWORD_PTR>(state)))
+        delete state;
+}
+
+void DressTree(HWND top) {
+    std::shared_ptr<Theme> theme = CurrentTheme();
+    DressOne(top, theme.get());
+    EnumChildWindows(top, DressChild, reinterpret_cast<LPARAM>(theme.get()));
+    RedrawWindow(top, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void AskOtherThreads() {
+    EnumWindows(AskTopLevel, 0);
+}
+
+}  // namespace hetian::engine

@@ -1,0 +1,135 @@
+// SkinEngine.dll: dresses the windows of the process that loads it in the
+// look of a skin file (docs/SKIN-FORMAT.md). Its one entry point:
+//
+//   int __stdcall SkinEngine_Attach(const void* skin, unsigned size,
+//                                   const char* unused, int, int, int);
+//
+// A skin's bytes: parsed and copied (the caller's buffer is not kept), then
+// put on every window of the calling thread and, through a thread hook, on
+// every window created later; windows of the process's other threads are
+// asked to dress themselves on their own threads. A new skin replaces the
+// one before. Null or size 0: every window gets its own look back. A skin
+// that does not parse changes nothing. Returns 1 when the look was changed,
+// 0 for a rejected skin; it never fails in any other way.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "skin/engine/Dresser.h"
+#include "skin/format/SkinFormat.h"
+#include "skin/engine/Theme.h"
+
+namespace hetian::engine {
+namespace {
+
+std::mutex g_hookMutex;
+std::map<DWORD, HHOOK> g_hooks;  // thread id -> that thread's creation hook
+bool g_attached = false;         // SkinEngine_Attach has been called
+
+HINSTANCE g_module = nullptr;
+
+// Windows created later (a message box, say) are dressed as they come.
+LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        try {
+            Adopt(reinterpret_cast<HWND>(wParam));
+        } catch (...) {
+            // Out of memory: the window keeps its own look.
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Windows and hooks of the process point into this module from the first
+// attach on, so it must never be unloaded.
+void PinModule() {
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&PinModule), &self);
+}
+
+void HookThisThread() {
+    const DWORD thread = GetCurrentThreadId();
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    if (g_hooks.count(thread))
+        return;
+    if (HHOOK hook = SetWindowsHookExW(WH_CBT, CreationHook, g_module, thread))
+        g_hooks[thread] = hook;
+}
+
+void UnhookThisThread() {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    auto found = g_hooks.find(GetCurrentThreadId());
+    if (found == g_hooks.end())
+        return;
+    UnhookWindowsHookEx(found->second);
+    g_hooks.erase(found);
+}
+
+BOOL CALLBACK DressTopLevel(HWND top, LPARAM) {
+    DressTree(top);
+    return TRUE;
+}
+
+int Attach(const void* skin, unsigned size) {
+    std::shared_ptr<Theme> theme;
+    if (skin != nullptr && size != 0) {
+        SkinLook look;
+        if (ParseSkin(skin, size, look) != SkinParseError::None)
+            return 0;
+        theme = std::make_shared<Theme>(look);
+    }
+    SetCurrentTheme(std::move(theme));
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        if (!g_attached)
+            PinModule();
+        g_attached = true;
+    }
+    HookThisThread();
+    EnumThreadWindows(GetCurrentThreadId(), DressTopLevel, 0);
+    AskOtherThreads();
+    return 1;
+}
+
+}  // namespace
+}  // namespace hetian::engine
+
+extern "C" int __stdcall SkinEngine_Attach(const void* skin, unsigned size, const char*, int, int,
+                                           int) {
+    try {
+        return hetian::engine::Attach(skin, size);
+    } catch (...) {
+        return 0;  // out of memory: nothing is thrown across into the caller
+    }
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+    using namespace hetian::engine;
+    switch (reason) {
+        case DLL_PROCESS_ATTACH:
+            g_module = module;
+            break;
+        case DLL_THREAD_ATTACH: {
+            // A thread started after the engine was attached (a worker that
+            // shows a message box, say) dresses its windows as they come.
+            bool attached;
+            {
+                std::lock_guard<std::mutex> lock(g_hookMutex);
+                attached = g_attached;
+            }
+            if (attached)
+                HookThisThread();
+            break;
+        }
+        case DLL_THREAD_DETACH:
+            UnhookThisThread();
+            break;
+        default:
+            break;
+    }
+    return TRUE;
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The ctest fixture of the Wine tests of one build tree:
+#   fixture.sh setup    prefix (created once), the run's own Xvfb on a free
+#                       display, a persistent wineserver; recorded in the
+#                       state file that wine-run.sh reads
+#   fixture.sh cleanup  stops exactly those: wineserver -k for this prefix,
+#                       Xvfb by its recorded PID
+# Environment: HETIAN_WINE_ROOT, the build folder holding wineprefix/.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+
+: "${HETIAN_WINE_ROOT:?set HETIAN_WINE_ROOT to the build folder holding wineprefix/}"
+hetian_wine_env "$HETIAN_WINE_ROOT"
+
+# Ends what a run of this tree left running: its Wine processes and the Xvfb
+# named in the state file (only if that PID is still an Xvfb).
+stop_run() {
+  wineserver -k >>"$HETIAN_WINE_LOG/wineserver.log" 2>&1 </dev/null || true
+  wineserver -w >>"$HETIAN_WINE_LOG/wineserver.log" 2>&1 </dev/null || true
+  hetian_xvfb_stop "$(hetian_wine_state_get XVFB_PID)"
+  rm -f "$HETIAN_WINE_STATE"
+}
+
+case ${1:-} in
+  setup)
+    # A run that was interrupted (Ctrl-C, a killed ctest) never cleaned up;
+    # a server left by the build-time test discovery has no display.
+    stop_run
+    hetian_wine_ensure_prefix
+    hetian_xvfb_start display xvfb_pid
+    printf 'DISPLAY=%s\nXVFB_PID=%s\n' "$display" "$xvfb_pid" >"$HETIAN_WINE_STATE"
+    # Persistent until cleanup: tests do not each pay for a server start,
+    # and its output goes to a file, not to a pipe of ctest.
+    DISPLAY=$display wineserver -p >>"$HETIAN_WINE_LOG/wineserver.log" 2>&1 </dev/null
+    echo "wine fixture: display $display (Xvfb $xvfb_pid), prefix $WINEPREFIX"
+    ;;
+  cleanup)
+    stop_run
+    echo "wine fixture: stopped"
+    ;;
+  *)
+    echo "usage: fixture.sh setup|cleanup" >&2
+    exit 64
+    ;;
+esac

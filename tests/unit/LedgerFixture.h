@@ -1,0 +1,80 @@
+// A LedgerApp over in-memory controls and files: the program's flow as the
+// window drives it, without a window. Shared by the load, save, command and
+// recalculation tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/flow/LedgerApp.h"
+#include "support/FakePorts.h"
+#include "support/MemoryFileSystem.h"
+
+namespace hetian::testing {
+
+// GBK spellings of the data file's names, for building expected bytes.
+inline const std::string kHeader = "[\xCA\xFD\xBE\xDD]\r\n";       // [数据]
+inline const std::string kCountKey = "\xD7\xDC\xCA\xFD";           // 总数
+inline const std::string kIncomeKey = "\xD7\xDC\xCA\xD5\xC8\xEB";  // 总收入
+inline const std::string kExpenseKey = "\xD6\xA7\xB3\xF6";         // 支出
+inline const std::string kProfitKey = "\xC0\xFB\xC8\xF3";          // 利润
+inline const std::string kSkinKey = "\xC6\xA4\xB7\xF4";            // 皮肤
+inline const std::string kKeptHeader =
+    "[\xCE\xB4\xD4\xD8\xC8\xEB\xB5\xC4\xD0\xD0]\r\n";  // [未载入的行]
+
+inline std::string Line(const std::string& key, const std::string& value) {
+    return key + "=" + value + "\r\n";
+}
+// A stored row line of 19 fields from the given cells (columns 1..19).
+inline std::string Bars(int n) {
+    return std::string(static_cast<size_t>(n), '|');
+}
+
+class LedgerFixture : public ::testing::Test {
+  protected:
+    static constexpr const char* kFolder = "/ledger";
+
+    LedgerFixture() { editMode_.checked = true; }
+
+    LedgerApp& App() {
+        if (!app_) {
+            app_ = std::make_unique<LedgerApp>(
+                MainControls{window_, grid_, editor_,
+                             SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
+                             browseMode_, instructions_, panel_},
+                Services{messages_, shell_, workers_, files_, kFolder});
+        }
+        return *app_;
+    }
+    // Starts the program: the load of the window's "created" event.
+    LedgerApp& Start() {
+        App().LoadOnCreate();
+        return *app_;
+    }
+    std::filesystem::path DataPath() const { return DataFilePath(kFolder); }
+    void Store(const std::string& bytes) { files_.SetFile(DataPath(), bytes); }
+    // The data file's bytes; "<none>" when it does not exist.
+    std::string Stored() {
+        std::string bytes;
+        return files_.GetFile(DataPath(), bytes) ? bytes : "<none>";
+    }
+    int Rows() { return App().Grid().RowCount(); }
+    Text Cell(int row, int column) { return App().Grid().GetCell(row, column); }
+
+    FakeControl window_{"", {50, 50, 789, 683}};
+    FakeGridView grid_;
+    FakeControl editor_;
+    FakeControl income_, expense_, netProfit_, total_;
+    FakeControl editMode_, browseMode_;
+    FakeControl instructions_{"\xCA\xB9\xD3\xC3\xCB\xB5\xC3\xF7"};  // 使用说明
+    FakeControl panel_{"", {}, false};
+    FakeMessages messages_;
+    FakeShell shell_;
+    InlineWorkers workers_;
+    MemoryFileSystem files_;
+    std::unique_ptr<LedgerApp> app_;
+};
+
+}  // namespace hetian::testing

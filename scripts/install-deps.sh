@@ -6,13 +6,14 @@
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
+# Root rights are asked for only when something is missing, so the script
+# also runs as an ordinary user on a machine that has everything.
+SUDO=
 need_root() {
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null 2>&1; then SUDO=sudo; else
       echo "install-deps: run as root (or install sudo)" >&2; exit 1
     fi
-  else
-    SUDO=
   fi
 }
 
@@ -31,13 +32,14 @@ for p in "${packages[@]}"; do
   fi
 done
 
-need_root
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  need_root
   $SUDO dpkg --add-architecture i386
   missing+=(wine32:i386)
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then
+  need_root
   echo "install-deps: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
@@ -46,6 +48,7 @@ fi
 
 # A zh_CN.UTF-8 locale, so the program can also be tried under code page 936.
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf8$'; then
+  need_root
   $SUDO localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 || true
 fi
 echo "install-deps: ok"

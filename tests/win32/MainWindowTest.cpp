@@ -140,8 +140,17 @@ TEST_F(MainWindowTest, WindowHasItsTitlePlaceAndFrame) {
     for (LONG bit : {WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX})
         EXPECT_EQ(style & bit, bit) << std::hex << bit;
     EXPECT_EQ(GetMenu(window.Handle()), nullptr);
-    EXPECT_NE(SendMessageW(window.Handle(), WM_GETICON, ICON_BIG, 0), 0)
-        << "the window carries its icon";
+    HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(window.Handle(), GCLP_HICON));
+    ASSERT_NE(icon, nullptr) << "the window carries its icon";
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour{};
+    GetObjectW(info.hbmColor, sizeof colour, &colour);
+    EXPECT_EQ(colour.bmWidth, 32);
+    EXPECT_EQ(colour.bmHeight, 32);
+    EXPECT_EQ(colour.bmBitsPixel, 32);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }
 
 struct ExpectedControl {
@@ -199,8 +208,9 @@ TEST_F(MainWindowTest, EveryControlHasItsKindParentPlaceCaptionAndVisibility) {
         EXPECT_EQ(rect.right - rect.left, e.width);
         EXPECT_EQ(rect.bottom - rect.top, e.height);
         EXPECT_EQ(ClassOf(hwnd), e.windowClass);
-        if (e.caption != nullptr)
+        if (e.caption != nullptr) {
             EXPECT_EQ(TextOf(hwnd), e.caption);
+        }
         EXPECT_EQ((GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0, e.visible);
     }
 }

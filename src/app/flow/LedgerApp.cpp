@@ -15,9 +15,10 @@ namespace hetian {
 
 std::filesystem::path DataFilePath(const std::filesystem::path& programFolder) {
     // The folder as given, then a forward slash and the file name; Windows
-    // accepts "/" as a separator.
+    // accepts "/" as a separator. The name is given as UTF-8 explicitly: a
+    // narrow path would be read in the ANSI code page on Windows.
     std::filesystem::path path = programFolder;
-    path += std::filesystem::path(u8"/\u6570\u636e.ini");  // "/数据.ini"
+    path += std::filesystem::u8path("/\xE6\x95\xB0\xE6\x8D\xAE.ini");  // "/数据.ini"
     return path;
 }
 

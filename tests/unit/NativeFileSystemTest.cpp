@@ -1,0 +1,179 @@
+// The real file layer in a temporary folder of its own: replacements create
+// and overwrite whole files and leave no temporary file, failures keep the
+// old file, and a missing file is told apart from one that cannot be read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "store/FileSystem.h"
+
+namespace hetian {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NativeFileSystemTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        folder_ = fs::temp_directory_path() /
+                  ("hetian-native-fs-" + std::to_string(random()) + std::to_string(random()));
+        ASSERT_TRUE(fs::create_directory(folder_));
+        file_ = folder_ / fs::u8path(u8"\u6570\u636e.ini");  // 数据.ini
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+#ifdef _WIN32
+            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+        }
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder_, ignored);
+    }
+
+    // The names in a folder, sorted.
+    static std::vector<std::string> Names(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().u8string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static void WriteDirectly(const fs::path& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    static std::string ReadBack(const fs::path& path) {
+        std::string bytes;
+        EXPECT_EQ(NativeFileSystem().ReadAll(path, bytes), ReadResult::Ok);
+        return bytes;
+    }
+
+    fs::path folder_;
+    fs::path file_;
+};
+
+TEST_F(NativeFileSystemTest, ReplacementsCreateAndOverwriteWholeFilesLeavingNoTemporary) {
+    const std::vector<std::string> contents = {
+        "[a]\r\nk=v\r\n",
+        std::string(3 << 20, 'x') + "\xCA\xFD",  // larger than any read chunk
+        "",
+        std::string("nul\0inside", 10),
+        "short",
+    };
+    const std::string name = file_.filename().u8string();
+    for (const std::string& bytes : contents) {
+        SCOPED_TRACE(bytes.size());
+        ASSERT_TRUE(NativeFileSystem().ReplaceAtomically(file_, bytes));
+        EXPECT_EQ(ReadBack(file_), bytes);
+        EXPECT_EQ(Names(folder_), std::vector<std::string>{name});
+    }
+}
+
+TEST_F(NativeFileSystemTest, MissingIsToldApartFromUnreadable) {
+    fs::create_directory(folder_ / "sub");
+    struct Case {
+        const char* what;
+        fs::path path;
+        ReadResult result;
+    };
+    const std::vector<Case> cases = {
+        {"no such file", folder_ / "none.ini", ReadResult::Missing},
+        {"no such folder", folder_ / "nofolder" / "none.ini", ReadResult::Missing},
+        {"a folder, not a file", folder_ / "sub", ReadResult::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = "left over";
+        EXPECT_EQ(NativeFileSystem().ReadAll(c.path, bytes), c.result);
+        EXPECT_EQ(bytes, "") << "the bytes are cleared first";
+    }
+}
+
+TEST_F(NativeFileSystemTest, AReplacementIntoAMissingFolderFailsAndCreatesNothing) {
+    EXPECT_FALSE(NativeFileSystem().ReplaceAtomically(folder_ / "nofolder" / "a.ini", "x"));
+    EXPECT_TRUE(Names(folder_).empty());
+}
+
+TEST_F(NativeFileSystemTest, ATemporaryFileLeftByAKilledRunIsReplacedAndRenamedAway) {
+    WriteDirectly(file_, "old");
+    fs::path temp = file_;
+    temp += ".tmp";
+    WriteDirectly(temp, "half a file from a run that was killed");
+    // Read-only, as nothing of ours makes it, so it must not stop the save.
+    fs::permissions(temp, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ASSERT_TRUE(NativeFileSystem().ReplaceAtomically(file_, "new"));
+    EXPECT_EQ(ReadBack(file_), "new");
+    EXPECT_EQ(Names(folder_), std::vector<std::string>{file_.filename().u8string()});
+}
+
+TEST_F(NativeFileSystemTest, AFolderNameOutsideGbkWorks) {
+    const fs::path folder = folder_ / fs::u8path(u8"\uD55C\uAE00 \u00E9");  // 한글 é
+    ASSERT_TRUE(fs::create_directory(folder));
+    const fs::path file = folder / file_.filename();
+    ASSERT_TRUE(NativeFileSystem().ReplaceAtomically(file, "k=v"));
+    EXPECT_EQ(ReadBack(file), "k=v");
+}
+
+#ifdef _WIN32
+
+TEST_F(NativeFileSystemTest, AReadOnlyFileIsKeptAndTheReplacementFails) {
+    WriteDirectly(file_, "old");
+    ASSERT_TRUE(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(NativeFileSystem().ReplaceAtomically(file_, "new"));
+    EXPECT_EQ(ReadBack(file_), "old");
+    EXPECT_EQ(Names(folder_), std::vector<std::string>{file_.filename().u8string()});
+}
+
+TEST_F(NativeFileSystemTest, AHiddenFileStaysHiddenAfterAReplacement) {
+    WriteDirectly(file_, "old");
+    ASSERT_TRUE(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(NativeFileSystem().ReplaceAtomically(file_, "new"));
+    EXPECT_EQ(ReadBack(file_), "new");
+    const DWORD attributes = GetFileAttributesW(file_.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+#else
+
+TEST_F(NativeFileSystemTest, AReadOnlyFolderKeepsTheOldFileAndTheReplacementFails) {
+    WriteDirectly(file_, "old");
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        // Permissions do not bind a superuser: find out rather than guess.
+        std::ofstream probe(folder_ / "probe");
+        if (probe.is_open()) {
+            probe.close();
+            fs::remove(folder_ / "probe");
+            GTEST_SKIP() << "the folder's permissions do not bind this user (root)";
+        }
+    }
+    EXPECT_FALSE(NativeFileSystem().ReplaceAtomically(file_, "new"));
+    EXPECT_EQ(ReadBack(file_), "old");
+    EXPECT_EQ(Names(folder_), std::vector<std::string>{file_.filename().u8string()});
+}
+
+TEST_F(NativeFileSystemTest, TheNewFileKeepsTheOldPermissions) {
+    WriteDirectly(file_, "old");
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(NativeFileSystem().ReplaceAtomically(file_, "new"));
+    EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+#endif
+
+}  // namespace
+}  // namespace hetian

@@ -1,0 +1,269 @@
+// Fuzzes DataFile, our private-profile engine, on arbitrary file bytes held
+// in memory. The input is the file. Section and key names are taken from its
+// own lines (the text before "=" of each line, each header's name) besides
+// the program's own "数据" and "总数", so that reads and writes hit names that
+// exist. For the file and for every state after a write:
+//  - a snapshot reads every name exactly as DataFile::ReadItem does;
+//  - RowNumbers lists ascending numbers in range, once each, and every row
+//    key 1..kRowsProbed that reads as something non-empty is listed;
+// and for each write of a value under a name the engine can store (no line
+// break, NUL or "=" in the key, no header-like key, a section name that
+// makes a header again):
+//  - the key then reads as the value trimmed of blanks, tabs, VT and FF and
+//    with one matching pair of quotes removed, both directly and through a
+//    snapshot;
+//  - every other name reads as it did before (names that could be the same
+//    item, compared loosely, are left out);
+//  - writing the same value again leaves the file's bytes as they are.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "app/Conversions.h"
+#include "store/DataFile.h"
+#include "store/FileSystem.h"
+
+namespace {
+
+using hetian::DataFile;
+using hetian::Text;
+using hetian::TextView;
+
+constexpr size_t kMaxLines = 64;  // lines of the input looked at for names
+constexpr size_t kMaxKeys = 32;   // key names read in every state
+constexpr size_t kMaxWrites = 6;  // writes per input
+constexpr int32_t kRowsProbed = 40;
+
+const Text kDataSection = "\xCA\xFD\xBE\xDD";  // 数据
+const Text kCountKey = "\xD7\xDC\xCA\xFD";     // 总数
+
+// One file in memory; no file means the data file does not exist yet.
+class OneFileSystem : public hetian::FileSystem {
+  public:
+    std::optional<std::string> bytes;
+
+    hetian::ReadResult ReadAll(const std::filesystem::path&, std::string& out) override {
+        out.clear();
+        if (!bytes)
+            return hetian::ReadResult::Missing;
+        out = *bytes;
+        return hetian::ReadResult::Ok;
+    }
+    bool ReplaceAtomically(const std::filesystem::path&, std::string_view replacement) override {
+        bytes = std::string(replacement);
+        return true;
+    }
+};
+
+// --- The format's rules, written here from the documentation -------------
+
+bool IsValueBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+TextView TrimValue(TextView s) {
+    while (!s.empty() && IsValueBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsValueBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// What a read gives back for a written value.
+Text ExpectedRead(TextView value) {
+    value = value.substr(0, value.find('\0'));
+    value = TrimValue(value);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return Text(value);
+}
+
+// A name as an argument is matched: leading bytes up to 0x20 skipped, blanks
+// at the end dropped, ASCII letters folded byte by byte. Folding every byte
+// merges more names than the engine does (it never folds a GBK second byte),
+// so "could be the same item" errs on the safe side.
+Text LooseName(TextView name) {
+    while (!name.empty() && static_cast<unsigned char>(name.front()) <= 0x20) name.remove_prefix(1);
+    while (!name.empty() && IsValueBlank(name.back())) name.remove_suffix(1);
+    Text folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+bool HasLineBreakOrNul(TextView s) {
+    return s.find_first_of(TextView("\r\n\0", 3)) != TextView::npos;
+}
+
+// A lead byte 0x81..0xFE pairs with a second byte 0x40..0xFE other than 0x7F.
+bool EndsWithLoneLeadByte(TextView s) {
+    bool lone = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        lone = false;
+        if (b < 0x81 || b > 0xFE)
+            continue;
+        if (i + 1 < s.size()) {
+            const auto t = static_cast<unsigned char>(s[i + 1]);
+            if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
+                ++i;
+                continue;
+            }
+        }
+        lone = true;
+    }
+    return lone;
+}
+
+// Keys the engine stores as "key=value" lines that read back under the key.
+bool IsWritableKey(TextView key) {
+    const Text loose = LooseName(key);
+    return !loose.empty() && !HasLineBreakOrNul(key) && key.find('=') == TextView::npos &&
+           loose.front() != '[';
+}
+
+// Sections whose "[name]" header reads back as the name: a lone lead byte at
+// the end would take the "]" as its second byte.
+bool IsWritableSection(TextView section) {
+    return !LooseName(section).empty() && !HasLineBreakOrNul(section) &&
+           !EndsWithLoneLeadByte(LooseName(section));
+}
+
+// --- Names taken from the input ------------------------------------------
+
+struct Names {
+    std::vector<Text> sections;
+    std::vector<Text> keys;
+    std::vector<Text> values;
+};
+
+void AddOnce(std::vector<Text>& list, TextView name, size_t limit) {
+    if (list.size() < limit && std::find(list.begin(), list.end(), name) == list.end())
+        list.emplace_back(name);
+}
+
+Names NamesOf(TextView file) {
+    Names names;
+    names.sections.push_back(kDataSection);
+    names.keys.push_back(kCountKey);
+    size_t lines = 0;
+    for (size_t pos = 0; pos < file.size() && lines < kMaxLines; ++lines) {
+        size_t stop = file.find_first_of("\r\n", pos);
+        if (stop == TextView::npos)
+            stop = file.size();
+        const TextView line = file.substr(pos, stop - pos);
+        pos = stop + 1;
+        const size_t equals = line.find('=');
+        if (equals != TextView::npos)
+            names.values.emplace_back(line.substr(equals + 1));
+        const TextView trimmed = TrimValue(line);
+        const size_t close = trimmed.rfind(']');
+        if (!trimmed.empty() && trimmed.front() == '[' && close != TextView::npos)
+            AddOnce(names.sections, trimmed.substr(1, close - 1), 3);
+        AddOnce(names.keys, line.substr(0, equals), kMaxKeys);
+    }
+    if (names.values.empty())
+        names.values.emplace_back(" \"fuzz\" ");
+    return names;
+}
+
+// --- The checks -----------------------------------------------------------
+
+using Reads = std::vector<Text>;  // sections x keys, row-major
+
+Reads CheckReads(const DataFile& file, const Names& names) {
+    const DataFile::Snapshot snapshot = file.TakeSnapshot();
+    Reads reads;
+    for (const Text& section : names.sections) {
+        for (const Text& key : names.keys) {
+            const Text direct = file.ReadItem(section, key);
+            FUZZ_CHECK(snapshot.ReadItem(section, key) == direct,
+                       "a snapshot reads what ReadItem reads");
+            reads.push_back(direct);
+        }
+
+        const std::vector<int32_t> all = snapshot.RowNumbers(section, INT32_MAX);
+        FUZZ_CHECK(std::adjacent_find(all.begin(), all.end(),
+                                      [](int32_t a, int32_t b) { return a >= b; }) == all.end(),
+                   "row numbers ascend, each once");
+        FUZZ_CHECK(all.empty() || all.front() >= 1, "row numbers start at 1");
+        const std::vector<int32_t> some = snapshot.RowNumbers(section, kRowsProbed);
+        FUZZ_CHECK(std::equal(some.begin(), some.end(), all.begin(),
+                              all.begin() + std::min(all.size(), some.size())) &&
+                       (some.empty() || some.back() <= kRowsProbed),
+                   "a smaller limit lists a prefix of the rows");
+        for (int32_t r = 1; r <= kRowsProbed; ++r) {
+            const bool listed = std::binary_search(some.begin(), some.end(), r);
+            const bool reads = !snapshot.ReadItem(section, hetian::IntToText(r)).empty();
+            FUZZ_CHECK(listed || !reads, "a row key that reads as something is listed");
+        }
+        FUZZ_CHECK(snapshot.RowNumbers(section, 0).empty(), "a limit of 0 lists no row");
+    }
+    return reads;
+}
+
+// Returns the reads after the write.
+Reads CheckWrite(DataFile& file, OneFileSystem& fs, const Names& names, const Reads& before,
+                 TextView section, TextView key, TextView value) {
+    FUZZ_CHECK(file.WriteItem(section, key, value), "a write to memory succeeds");
+    const Text expected = ExpectedRead(value);
+    FUZZ_CHECK(file.ReadItem(section, key) == expected,
+               "a written key reads as its value, trimmed and unquoted");
+    FUZZ_CHECK(file.TakeSnapshot().ReadItem(section, key) == expected,
+               "a snapshot reads a written key as its value");
+
+    const Reads after = CheckReads(file, names);
+    const Text writtenSection = LooseName(section);
+    const Text writtenKey = LooseName(key);
+    for (size_t s = 0; s < names.sections.size(); ++s) {
+        for (size_t k = 0; k < names.keys.size(); ++k) {
+            if (LooseName(names.sections[s]) == writtenSection &&
+                LooseName(names.keys[k]) == writtenKey)
+                continue;
+            const size_t at = s * names.keys.size() + k;
+            FUZZ_CHECK(after[at] == before[at], "a write leaves every other key as it read");
+        }
+    }
+
+    // A new key keeps its trailing blanks ("k =v"), but a later write of a
+    // value with trailing blanks respells the line with the name as it reads
+    // ("k=v "), as the Windows functions' rewrite does; only then may the
+    // bytes change.
+    const std::optional<std::string> bytes = fs.bytes;
+    FUZZ_CHECK(file.WriteItem(section, key, value), "a repeated write succeeds");
+    if (!IsValueBlank(key.back()))
+        FUZZ_CHECK(fs.bytes == bytes, "writing the value a key has changes no byte");
+    return after;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const TextView input(reinterpret_cast<const char*>(data), size);
+    OneFileSystem fs;
+    // An empty input stands for a data file that does not exist yet.
+    if (size > 0)
+        fs.bytes = std::string(input);
+    DataFile file(fs, "/fuzz/data.ini");
+    const Names names = NamesOf(input);
+
+    Reads reads = CheckReads(file, names);
+    // Write under the input's own names and under one it surely lacks,
+    // taking each value from another line of the input.
+    std::vector<Text> writeKeys(names.keys.begin(),
+                                names.keys.begin() + std::min(names.keys.size(), kMaxWrites - 1));
+    writeKeys.push_back("fuzz-new-key");
+    for (size_t w = 0; w < writeKeys.size(); ++w) {
+        const Text& section = names.sections[w % names.sections.size()];
+        const Text& key = writeKeys[w];
+        if (!IsWritableSection(section) || !IsWritableKey(key))
+            continue;
+        const Text& value = names.values[(w + 1) % names.values.size()];
+        reads = CheckWrite(file, fs, names, reads, section, key, value);
+    }
+    return 0;
+}

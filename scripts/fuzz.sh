@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the fuzzers (fuzz/, a CMake project of its own, with clang, libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each target for a
+# bounded time. Prints, per target, the executions, the coverage reached and
+# the result; exits 1 if any target found a crash or a violated property.
+# Not part of the test command.
+#
+# usage: scripts/fuzz.sh [-t SECONDS] [TARGET...]
+#   -t SECONDS  time per target (default: $FUZZ_SECONDS, else 60)
+#   TARGET      fuzz_row_line fuzz_text_to_int fuzz_profile fuzz_skin (default: all)
+#
+# Each target reads its committed seeds (fuzz/corpus/<target>, never written)
+# and keeps what it learns in build/fuzz/corpus/<target>, so later runs go on
+# from there. Crashing inputs go to build/fuzz/artifacts/<target>/, the full
+# output to build/fuzz/logs/<target>.log. Reproduce one with
+#   build/fuzz/<target> build/fuzz/artifacts/<target>/crash-...
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build/fuzz"
+ALL_TARGETS=(fuzz_row_line fuzz_text_to_int fuzz_profile fuzz_skin)
+
+seconds="${FUZZ_SECONDS:-60}"
+while getopts "t:h" option; do
+    case "$option" in
+        t) seconds="$OPTARG" ;;
+        h) sed -n '2,17p' "$0"; exit 0 ;;
+        *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
+    echo "fuzz.sh: the time must be a whole number of seconds, not '$seconds'" >&2
+    exit 2
+fi
+
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${ALL_TARGETS[@]}")
+for target in "${targets[@]}"; do
+    if ! printf '%s\n' "${ALL_TARGETS[@]}" | grep -qxF -- "$target"; then
+        echo "fuzz.sh: unknown target '$target' (known: ${ALL_TARGETS[*]})" >&2
+        exit 2
+    fi
+done
+
+cmake -S "$ROOT/fuzz" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$BUILD" --target "${targets[@]}"
+
+# A report of UndefinedBehaviorSanitizer shows where it happened.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
+failed=0
+summary=()
+for target in "${targets[@]}"; do
+    work="$BUILD/corpus/$target"
+    artifacts="$BUILD/artifacts/$target"
+    log="$BUILD/logs/$target.log"
+    mkdir -p "$work" "$artifacts" "$(dirname "$log")"
+    options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
+             -artifact_prefix="$artifacts/")
+    dict="$ROOT/fuzz/dict/$target.dict"
+    [ -f "$dict" ] && options+=(-dict="$dict")
+
+    echo "== $target: ${seconds} s"
+    status=0
+    "$BUILD/$target" "${options[@]}" "$work" "$ROOT/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+
+    executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+    coverage="$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)"
+    corpus="$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' "$log" | tail -n 1 || true)"
+    if [ "$status" -eq 0 ]; then
+        result="ok"
+    else
+        failed=1
+        unit="$(sed -n 's/.*Test unit written to //p' "$log" | tail -n 1)"
+        reason="$(grep -m 1 -E 'property violated|ERROR: (AddressSanitizer|libFuzzer|LeakSanitizer)|runtime error' "$log" || true)"
+        result="FAILED (exit $status): ${reason:-see $log}${unit:+; input: $unit}"
+    fi
+    line="$target: ${executions:-?} executions in ${seconds} s, ${coverage:-no coverage line}, ${corpus:-}; $result"
+    echo "$line"
+    summary+=("$line")
+done
+
+echo
+echo "Summary:"
+printf '  %s\n' "${summary[@]}"
+exit "$failed"

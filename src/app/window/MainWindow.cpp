@@ -219,7 +219,11 @@ void MainWindow::CreateControls() {
             case ControlKind::Grid:
                 cls = WC_LISTVIEWW;
                 style |= LVS_REPORT | LVS_OWNERDATA | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS |
-                         WS_BORDER | WS_TABSTOP;
+                         WS_TABSTOP;
+                // The sunken 2-pixel edge: the cell editor's offsets (3 from
+                // a column's edge, 4 + 25 per row below the header) put it
+                // inside the cell only with this edge.
+                exStyle |= WS_EX_CLIENTEDGE;
                 break;
         }
         HWND parent = spec.parent == 0 ? hwnd_ : Control(static_cast<control::Id>(spec.parent));

@@ -1,0 +1,218 @@
+// The measurements through the program itself: MainWindow::Create as the
+// program's entry does it, the real list view, workers and data file.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <memory>
+
+#include "LedgerFile.h"
+#include "PaintWatch.h"
+#include "Scenario.h"
+#include "app/Texts.h"
+#include "app/window/MainWindow.h"
+#include "calc/Recalculation.h"
+
+namespace hetian::bench {
+
+namespace {
+
+using win32::MainWindow;
+namespace control = win32::control;
+
+constexpr double kWaitMs = 600000;  // a hung measurement ends after 10 minutes
+
+// Records when the save's confirmation comes, instead of showing it.
+class RecordingMessages : public MessagePort {
+  public:
+    void Inform(const Text& text, const Text&) override {
+        ok_ = text == texts::kSaveDoneText;
+        at_ = NowMs();
+        done_ = true;
+    }
+    void Error(const Text&, const Text&) override {
+        ok_ = false;
+        at_ = NowMs();
+        done_ = true;
+    }
+    bool AskYesNo(const Text&, const Text&) override { return true; }
+    bool Done() const { return done_; }
+    bool Ok() const { return ok_; }
+    double At() const { return at_; }
+
+  private:
+    std::atomic<bool> done_{false};
+    std::atomic<bool> ok_{false};
+    std::atomic<double> at_{0};
+};
+
+class NoShell : public ShellPort {
+  public:
+    void Open(const Text&) override {}
+};
+
+// Handles messages until none are waiting (posted repaints and the like).
+void Settle() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// The program as its entry starts it, up to the first painted grid.
+struct Started {
+    std::unique_ptr<MainWindow> window;
+    PaintWatch watch;
+    double startMs = 0;
+    double createdMs = 0;
+};
+
+bool Start(const Scenario& s, MessagePort& messages, ShellPort& shell, Started& started) {
+    win32::MainWindowOptions options;
+    options.programFolder = s.folder;
+    options.messages = &messages;
+    options.shell = &shell;
+    started.startMs = NowMs();
+    started.window = MainWindow::Create(GetModuleHandleW(nullptr), options);
+    if (!started.window)
+        return false;
+    started.createdMs = NowMs();
+    HWND hwnd = started.window->Handle();
+    started.watch.Attach(started.window->Control(control::超级列表框1), hwnd);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    return PumpUntil([&] { return started.watch.Painted(); }, kWaitMs);
+}
+
+// Every row as after a recalculation since the last save: each stored line
+// will change. Set through the model, untimed.
+void ChangeEveryRow(RecordGrid& grid) {
+    const int rows = grid.RowCount();
+    for (int r = 0; r < rows; ++r) {
+        RecordGrid::Row row = grid.GetRow(r);
+        FillDerivedColumns(row);
+        for (int c : {column::kReferralProfit, column::kReferralCost, column::kProfit,
+                      column::kNetProfit, column::kTotal})
+            grid.SetCell(r, c, row[c]);
+    }
+    Settle();
+}
+
+// Milliseconds of one action on the UI thread, the list view repainted.
+template <typename Action>
+double Timed(HWND list, Action action) {
+    const double t0 = NowMs();
+    action();
+    UpdateWindow(list);
+    return NowMs() - t0;
+}
+
+void MeasureInteraction(MainWindow& window, int rows, Findings& f) {
+    HWND list = window.Control(control::超级列表框1);
+    HWND editor = window.Control(control::编辑框1);
+    constexpr int kRepeats = 9;
+    std::vector<double> end, home, page, select, dblclick, ownLookup;
+    RECT client{};
+    GetClientRect(list, &client);
+    for (int i = 0; i < kRepeats; ++i) {
+        end.push_back(Timed(list, [&] {
+            SendMessageW(list, WM_KEYDOWN, VK_END, 0);
+            SendMessageW(list, WM_KEYUP, VK_END, 0);
+        }));
+        home.push_back(Timed(list, [&] {
+            SendMessageW(list, WM_KEYDOWN, VK_HOME, 0);
+            SendMessageW(list, WM_KEYUP, VK_HOME, 0);
+        }));
+        // From the middle of the ledger, one page down.
+        ListView_EnsureVisible(list, rows / 2, FALSE);
+        UpdateWindow(list);
+        page.push_back(Timed(list, [&] { ListView_Scroll(list, 0, client.bottom - 30); }));
+        // The last row: selected alone, the others deselected.
+        ListView_EnsureVisible(list, rows - 1, FALSE);
+        UpdateWindow(list);
+        const int target = rows - 1 - i;
+        select.push_back(Timed(list, [&] {
+            ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            ListView_SetItemState(list, target, LVIS_SELECTED | LVIS_FOCUSED,
+                                  LVIS_SELECTED | LVIS_FOCUSED);
+        }));
+        // What the program avoids: asking the list view for the selected row.
+        ownLookup.push_back(Timed(list, [&] {
+            f["ui_listview_lookup_row"] = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+        }));
+        // A double-click on a cell of a row near the end, in edit mode: the
+        // cell editor opens over that row (it needs the current row).
+        RECT cell{};
+        cell.top = 1;  // sub-item 1
+        cell.left = LVIR_BOUNDS;
+        SendMessageW(list, LVM_GETSUBITEMRECT, target, reinterpret_cast<LPARAM>(&cell));
+        const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        dblclick.push_back(Timed(list, [&] {
+            SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(list, WM_LBUTTONUP, 0, at);
+            SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            SendMessageW(list, WM_LBUTTONUP, 0, at);
+        }));
+        f["ui_editor_opened"] += IsWindowVisible(editor) ? 1 : 0;
+        // Enter commits the cell and closes the editor.
+        SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+        SendMessageW(editor, WM_KEYUP, VK_RETURN, 0);
+        Settle();
+    }
+    f["ui_end_ms"] = Median(end);
+    f["ui_home_ms"] = Median(home);
+    f["ui_page_ms"] = Median(page);
+    f["ui_select_ms"] = Median(select);
+    f["ui_dblclick_edit_ms"] = Median(dblclick);
+    f["ui_listview_lookup_ms"] = Median(ownLookup);
+    f["ui_repeats"] = kRepeats;
+}
+
+}  // namespace
+
+Findings MeasureOurs(const Scenario& s) {
+    Findings f;
+    if (!PlaceLedger(s)) {
+        f["error"] = 1;
+        return f;
+    }
+    RecordingMessages messages;
+    NoShell shell;
+    Started started;
+    if (!Start(s, messages, shell, started)) {
+        f["error"] = 2;
+        return f;
+    }
+    MainWindow& window = *started.window;
+    f["rows_loaded"] = window.App().Grid().RowCount();
+    if (s.op == "startup") {
+        f["startup_ms"] = started.watch.PaintedAtMs() - started.startMs;
+        f["create_ms"] = started.createdMs - started.startMs;
+        f["process_ms"] = started.watch.PaintedSinceProcessMs();
+        f["texts_painted"] = started.watch.TextsAsked();
+    } else if (s.op == "save") {
+        ChangeEveryRow(window.App().Grid());
+        const double t0 = NowMs();
+        window.App().SaveData();
+        if (!PumpUntil([&] { return messages.Done(); }, kWaitMs) || !messages.Ok())
+            f["error"] = 3;
+        f["save_ms"] = messages.At() - t0;
+    } else if (s.op == "recalc") {
+        const double t0 = NowMs();
+        window.App().Recalculate();
+        // Done when the worker has shown the totals and written them.
+        if (!PumpUntil([&] { return !window.App().WorkersRunning(); }, kWaitMs))
+            f["error"] = 4;
+        f["recalc_ms"] = NowMs() - t0;
+        wchar_t total[32] = {};
+        GetWindowTextW(window.Control(control::编辑框6), total, 32);
+        f["totals_shown"] = total[0] != 0 ? 1 : 0;
+    } else if (s.op == "ui") {
+        MeasureInteraction(window, s.rows, f);
+    }
+    AddMemory(f);
+    return f;
+}
+
+}  // namespace hetian::bench

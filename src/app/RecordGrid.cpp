@@ -10,7 +10,8 @@ std::pair<size_t, size_t> CellRange(const std::string& packed, int column) {
     size_t start = 0;
     for (int c = 0; c < column; ++c) start = packed.find('\0', start) + 1;
     size_t end = packed.find('\0', start);
-    if (end == std::string::npos) end = packed.size();
+    if (end == std::string::npos)
+        end = packed.size();
     return {start, end};
 }
 
@@ -25,7 +26,8 @@ std::string Pack(const RecordGrid::Row& row) {
     for (const Text& cell : row) size += cell.size();
     packed.reserve(size);
     for (int c = 0; c < RecordGrid::kColumns; ++c) {
-        if (c > 0) packed.push_back('\0');
+        if (c > 0)
+            packed.push_back('\0');
         packed.append(UpToNul(row[c]));
     }
     return packed;
@@ -51,14 +53,14 @@ Text RecordGrid::GetCell(int row, int column) const {
 bool RecordGrid::SetCell(int row, int column, TextView text) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
-            column >= kColumns) {
+        if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= kColumns) {
             return false;
         }
         std::string& packed = rows_[row];
         auto [start, end] = CellRange(packed, column);
         TextView value = UpToNul(text);
-        if (TextView(packed).substr(start, end - start) == value) return true;
+        if (TextView(packed).substr(start, end - start) == value)
+            return true;
         packed.replace(start, end - start, value.data(), value.size());
     }
     Notify(Change::Cells);
@@ -82,12 +84,14 @@ int RecordGrid::InsertRow(int position, TextView firstCell) {
 RecordGrid::Row RecordGrid::GetRow(int row) const {
     Row out;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size())) return out;
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+        return out;
     const std::string& packed = rows_[row];
     size_t start = 0;
     for (int c = 0; c < kColumns; ++c) {
         size_t end = packed.find('\0', start);
-        if (end == std::string::npos) end = packed.size();
+        if (end == std::string::npos)
+            end = packed.size();
         out[c].assign(packed, start, end - start);
         start = end + 1;
     }
@@ -95,7 +99,8 @@ RecordGrid::Row RecordGrid::GetRow(int row) const {
 }
 
 void RecordGrid::AppendRows(std::vector<Row>&& rows) {
-    if (rows.empty()) return;
+    if (rows.empty())
+        return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         rows_.reserve(rows_.size() + rows.size());
@@ -103,6 +108,48 @@ void RecordGrid::AppendRows(std::vector<Row>&& rows) {
     }
     rows.clear();
     Notify(Change::Rows);
+}
+
+void RecordGrid::RowBuilder::Add(TextView cell) {
+    if (cells_ == kColumns)
+        return;
+    if (cells_ > 0)
+        packed_.push_back('\0');
+    packed_.append(UpToNul(cell));
+    ++cells_;
+}
+
+void RecordGrid::AppendRows(std::vector<RowBuilder>&& rows) {
+    if (rows.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        rows_.reserve(rows_.size() + rows.size());
+        for (RowBuilder& row : rows) {
+            if (row.cells_ == 0)
+                row.Add({});
+            row.packed_.append(static_cast<size_t>(kColumns - row.cells_), '\0');
+            rows_.push_back(std::move(row.packed_));
+        }
+    }
+    rows.clear();
+    Notify(Change::Rows);
+}
+
+void RecordGrid::AppendJoinedCells(int row, int firstColumn, char after, Text& out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || firstColumn < 0 ||
+        firstColumn >= kColumns)
+        return;
+    const std::string& packed = rows_[static_cast<size_t>(row)];
+    const size_t start = CellRange(packed, firstColumn).first;
+    const size_t at = out.size();
+    out.append(packed, start, std::string::npos);
+    out.push_back(after);
+    // The separators between cells become `after` as well.
+    for (size_t i = at; i + 1 < out.size(); ++i)
+        if (out[i] == '\0')
+            out[i] = after;
 }
 
 void RecordGrid::SetListener(Listener listener) {
@@ -116,7 +163,8 @@ void RecordGrid::Notify(Change change) const {
         std::lock_guard<std::mutex> lock(mutex_);
         listener = listener_;
     }
-    if (listener) listener(change);
+    if (listener)
+        listener(change);
 }
 
 }  // namespace hetian

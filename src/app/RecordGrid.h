@@ -13,7 +13,7 @@
 namespace hetian {
 
 class RecordGrid {
-public:
+  public:
     static constexpr int kColumns = 20;
     using Row = std::array<Text, kColumns>;
 
@@ -36,10 +36,29 @@ public:
     // Appends many rows under one lock (the load at start-up).
     void AppendRows(std::vector<Row>&& rows);
 
+    // A row put together cell by cell, in column order, without a string per
+    // cell: the start-up load of 100,000 rows makes one allocation per row.
+    // Cells beyond the 20th are dropped; missing ones are empty.
+    class RowBuilder {
+      public:
+        void Add(TextView cell);
+
+      private:
+        friend class RecordGrid;
+        std::string packed_;
+        int cells_ = 0;
+    };
+    void AppendRows(std::vector<RowBuilder>&& rows);
+
+    // Appends to `out` the texts of cells firstColumn..19 of the row, each
+    // followed by `after` (nothing for a row outside the grid), under one
+    // lock: a row is read whole, never half before and half after an edit.
+    void AppendJoinedCells(int row, int firstColumn, char after, Text& out) const;
+
     // Called after every change, outside the lock, on the changing thread.
     void SetListener(Listener listener);
 
-private:
+  private:
     void Notify(Change change) const;
 
     mutable std::mutex mutex_;

@@ -1,16 +1,20 @@
 #include "store/Commands.h"
 
+#include <limits>
+
 #include "app/Conversions.h"
 #include "app/Texts.h"
 
 namespace hetian {
 
 void AppendRow(RecordGrid& grid) {
-    // Two reads of the count: the position, then the number. Two add-row
-    // workers that overlap may therefore give two rows the same number.
-    const int position = grid.RowCount();
+    // The number is the row count plus one, so two add-row workers that
+    // overlap may give two rows the same number. The row itself always goes
+    // after the last row, in the same step as the insert: a position read
+    // before another worker appended would put it above that row and shift
+    // a row the user may be typing into.
     const int number = grid.RowCount() + 1;
-    grid.InsertRow(position, IntToText(static_cast<int32_t>(number)));
+    grid.InsertRow(std::numeric_limits<int>::max(), IntToText(static_cast<int32_t>(number)));
 }
 
 void ConfirmSave(bool saved, MessagePort& messages, TextView dataFileName) {

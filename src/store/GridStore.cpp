@@ -50,12 +50,13 @@ LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, Record
     const int32_t count = TextToInt(countText);
     if (count <= 0)
         return result;
-    std::vector<RecordGrid::Row> rows;
+    std::vector<RecordGrid::RowBuilder> rows;
     std::vector<Text> skippedLines;
+    std::vector<TextView> fields;
     for (int32_t r : stored.RowNumbers(texts::kSection, count)) {
-        Text key = IntToText(r);
+        const Text key = IntToText(r);
         Text line = stored.ReadItem(texts::kSection, key);
-        std::vector<Text> fields = ParseRowLine(line);
+        SplitRowLine(line, fields);
         if (fields.size() != static_cast<size_t>(kRowLineFields)) {
             // An empty value gives no fields and holds nothing worth keeping.
             if (!line.empty())
@@ -63,10 +64,9 @@ LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, Record
             ++result.skipped;
             continue;
         }
-        RecordGrid::Row row;
-        row[0] = std::move(key);
-        for (int c = 1; c < RecordGrid::kColumns; ++c) row[c] = std::move(fields[c - 1]);
-        rows.push_back(std::move(row));
+        RecordGrid::RowBuilder& row = rows.emplace_back();
+        row.Add(key);
+        for (TextView field : fields) row.Add(field);
     }
     result.loaded = static_cast<int>(rows.size());
     grid.AppendRows(std::move(rows));
@@ -92,7 +92,10 @@ bool GridSaver::SaveGrid() {
     const int rows = grid_.RowCount();
     items.reserve(static_cast<size_t>(rows) + 1);
     for (int r = 0; r < rows; ++r) {
-        items.push_back({IntToText(static_cast<int32_t>(r + 1)), FormatRowLine(grid_.GetRow(r))});
+        // The row's line: cells 1 to 19, each followed by "|".
+        Text line;
+        grid_.AppendJoinedCells(r, 1, '|', line);
+        items.push_back({IntToText(static_cast<int32_t>(r + 1)), std::move(line)});
     }
     return file_.WriteItems(texts::kSection, items);
 }

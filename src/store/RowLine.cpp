@@ -15,33 +15,35 @@ Text FormatRowLine(const RecordGrid::Row& row) {
     return line;
 }
 
-std::vector<Text> ParseRowLine(TextView line) {
-    std::vector<Text> fields;
-    if (line.empty())
-        return fields;
+void SplitRowLine(TextView line, std::vector<TextView>& fields) {
+    fields.clear();
     size_t fieldStart = 0;
     size_t i = 0;
-    size_t scanEnd = line.size();
     while (i < line.size()) {
         const unsigned char b = static_cast<unsigned char>(line[i]);
         if (IsGbkLeadByte(b)) {
-            if (i + 1 == line.size()) {
-                // A lead byte without its second byte ends the scan; it stays
-                // part of the last field.
+            // A lead byte without its second byte ends the scan; it stays
+            // part of the last field.
+            if (i + 1 == line.size())
                 break;
-            }
             i += 2;
             continue;
         }
         if (b == '|') {
-            fields.emplace_back(line.substr(fieldStart, i - fieldStart));
+            fields.push_back(line.substr(fieldStart, i - fieldStart));
             fieldStart = i + 1;
         }
         ++i;
     }
-    if (fieldStart < scanEnd)
-        fields.emplace_back(line.substr(fieldStart));
-    return fields;
+    // The text after the last "|" is a field only if it is not empty.
+    if (fieldStart < line.size())
+        fields.push_back(line.substr(fieldStart));
+}
+
+std::vector<Text> ParseRowLine(TextView line) {
+    std::vector<TextView> views;
+    SplitRowLine(line, views);
+    return std::vector<Text>(views.begin(), views.end());
 }
 
 }  // namespace hetian

@@ -22,4 +22,8 @@ Text FormatRowLine(const RecordGrid::Row& row);
 // trimmed. A line is a row only if it gives exactly 19 fields.
 std::vector<Text> ParseRowLine(TextView line);
 
+// The same split, as views into the line (no copy of the fields): `fields`
+// is cleared and then holds them.
+void SplitRowLine(TextView line, std::vector<TextView>& fields);
+
 }  // namespace hetian

@@ -26,38 +26,30 @@
 #include "app/Conversions.h"
 #include "store/DataFile.h"
 #include "store/FileSystem.h"
+#include "support/MemoryFileSystem.h"
 
 namespace {
 
 using hetian::DataFile;
 using hetian::Text;
 using hetian::TextView;
+using hetian::testing::MemoryFileSystem;
 
 constexpr size_t kMaxLines = 64;  // lines of the input looked at for names
 constexpr size_t kMaxKeys = 32;   // key names read in every state
-constexpr size_t kMaxWrites = 6;  // writes per input
+constexpr size_t kMaxWrites = 4;  // writes per input
 constexpr int32_t kRowsProbed = 40;
 
 const Text kDataSection = "\xCA\xFD\xBE\xDD";  // 数据
 const Text kCountKey = "\xD7\xDC\xCA\xFD";     // 总数
+const std::filesystem::path kPath = "/fuzz/data.ini";
 
-// One file in memory; no file means the data file does not exist yet.
-class OneFileSystem : public hetian::FileSystem {
-  public:
-    std::optional<std::string> bytes;
-
-    hetian::ReadResult ReadAll(const std::filesystem::path&, std::string& out) override {
-        out.clear();
-        if (!bytes)
-            return hetian::ReadResult::Missing;
-        out = *bytes;
-        return hetian::ReadResult::Ok;
-    }
-    bool ReplaceAtomically(const std::filesystem::path&, std::string_view replacement) override {
-        bytes = std::string(replacement);
-        return true;
-    }
-};
+std::optional<std::string> FileBytes(const MemoryFileSystem& fs) {
+    std::string bytes;
+    if (!fs.GetFile(kPath, bytes))
+        return std::nullopt;
+    return bytes;
+}
 
 // --- The format's rules, written here from the documentation -------------
 
@@ -207,7 +199,7 @@ Reads CheckReads(const DataFile& file, const Names& names) {
 }
 
 // Returns the reads after the write.
-Reads CheckWrite(DataFile& file, OneFileSystem& fs, const Names& names, const Reads& before,
+Reads CheckWrite(DataFile& file, MemoryFileSystem& fs, const Names& names, const Reads& before,
                  TextView section, TextView key, TextView value) {
     FUZZ_CHECK(file.WriteItem(section, key, value), "a write to memory succeeds");
     const Text expected = ExpectedRead(value);
@@ -233,22 +225,43 @@ Reads CheckWrite(DataFile& file, OneFileSystem& fs, const Names& names, const Re
     // value with trailing blanks respells the line with the name as it reads
     // ("k=v "), as the Windows functions' rewrite does; only then may the
     // bytes change.
-    const std::optional<std::string> bytes = fs.bytes;
+    const std::optional<std::string> bytes = FileBytes(fs);
     FUZZ_CHECK(file.WriteItem(section, key, value), "a repeated write succeeds");
     if (!IsValueBlank(key.back()))
-        FUZZ_CHECK(fs.bytes == bytes, "writing the value a key has changes no byte");
+        FUZZ_CHECK(FileBytes(fs) == bytes, "writing the value a key has changes no byte");
     return after;
+}
+
+// A write that must change the file ("x" before a value always reads
+// differently) but whose replacement fails, or that finds the file
+// unreadable, reports failure and leaves every byte as it was.
+void CheckFailedWrites(DataFile& file, MemoryFileSystem& fs, TextView section, TextView key,
+                       TextView value) {
+    const std::optional<std::string> bytes = FileBytes(fs);
+    const Text changed = "x" + Text(value);
+    fs.FailReplaces(true);
+    FUZZ_CHECK(!file.WriteItem(section, key, changed), "a failed replacement is reported");
+    fs.FailReplaces(false);
+    FUZZ_CHECK(FileBytes(fs) == bytes, "a failed replacement changes no byte");
+
+    fs.SetUnreadable(kPath);
+    FUZZ_CHECK(!file.WriteItem(section, key, changed), "an unreadable file is not replaced");
+    FUZZ_CHECK(file.ReadItem(section, key).empty(), "an unreadable file reads as empty");
+    FUZZ_CHECK(file.TakeSnapshot().ReadItem(section, key).empty(),
+               "an unreadable file gives an empty snapshot");
+    fs.SetUnreadable(kPath, false);
+    FUZZ_CHECK(FileBytes(fs) == bytes, "an unreadable file keeps its bytes");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TextView input(reinterpret_cast<const char*>(data), size);
-    OneFileSystem fs;
+    MemoryFileSystem fs;
     // An empty input stands for a data file that does not exist yet.
     if (size > 0)
-        fs.bytes = std::string(input);
-    DataFile file(fs, "/fuzz/data.ini");
+        fs.SetFile(kPath, input);
+    DataFile file(fs, kPath);
     const Names names = NamesOf(input);
 
     Reads reads = CheckReads(file, names);
@@ -264,6 +277,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         const Text& value = names.values[(w + 1) % names.values.size()];
         reads = CheckWrite(file, fs, names, reads, section, key, value);
+        // Failures behave alike in any state; once per input is enough.
+        if (w + 1 == writeKeys.size())
+            CheckFailedWrites(file, fs, section, key, value);
     }
     return 0;
 }

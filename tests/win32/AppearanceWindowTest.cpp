@@ -332,6 +332,28 @@ TEST_F(AppearanceWindowTest, GridFollowsTheWindowsOuterSize) {
     EXPECT_EQ(rect.bottom - rect.top, 533);
 }
 
+TEST_F(AppearanceWindowTest, GroupBoxesFillTheirInsideWithTheWindowsBackground) {
+    Open();
+    for (Id group : {分组框1, 分组框2, 分组框3}) {
+        SCOPED_TRACE(group);
+        HWND box = Control(group);
+        RECT client{};
+        GetClientRect(box, &client);
+        HDC screen = GetDC(box);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        SendMessageW(box, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        // Between the frame and the children: the middle of the top row.
+        EXPECT_EQ(GetPixel(dc, client.right / 2, 8), GetSysColor(COLOR_BTNFACE));
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(box, screen);
+    }
+}
+
 TEST_F(AppearanceWindowTest, PressOnALinkOpensTheAddressItShows) {
     Open();
     for (Id link : {透明标签3, 透明标签4}) {

@@ -42,6 +42,19 @@ LRESULT CALLBACK ForwardToMainWindow(HWND hwnd, UINT message, WPARAM wParam, LPA
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return SendMessageW(reinterpret_cast<HWND>(mainWindow), message, wParam, lParam);
+        case WM_ERASEBKGND: {
+            // A group box draws only its frame and caption, and the main
+            // window (WS_CLIPCHILDREN) never paints beneath it: fill it with
+            // the background the window gives its labels.
+            auto brush = reinterpret_cast<HBRUSH>(SendMessageW(reinterpret_cast<HWND>(mainWindow),
+                                                               WM_CTLCOLORSTATIC, wParam,
+                                                               reinterpret_cast<LPARAM>(hwnd)));
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client,
+                     brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            return TRUE;
+        }
         default:
             return DefSubclassProc(hwnd, message, wParam, lParam);
     }

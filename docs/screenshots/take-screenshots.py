@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Takes the pictures of docs/SKINS.md: the real program under its own Xvfb
+and Wine prefix (tests/e2e/harness.py), a few rows typed in and recalculated,
+then the default look and a choice of skins reached with "更换皮肤", each
+picture cut to the main window.
+
+Environment as for the end-to-end tests (see tests/e2e/harness.py), e.g.:
+    HETIAN_EXE=build/win32/src/app/window/hetian.exe \
+    HETIAN_WINCTL=build/win32/tests/e2e/winctl.exe \
+    HETIAN_WINE_ROOT=build/win32 HETIAN_E2E_OUT=build/win32/e2e \
+    python3 docs/screenshots/take-screenshots.py
+"""
+
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent.parent / "tests" / "e2e"))
+import harness  # noqa: E402
+
+# (skin number, file name); 0 is the program's own look. In ascending order:
+# the skins are reached by clicking on.
+SHOTS = [
+    (0, "default"),
+    (1, "skin-01-daotian"),
+    (7, "skin-07-haiyan"),
+    (16, "skin-16-xuanzhi"),
+    (23, "skin-23-moye"),
+    (27, "skin-27-xingkong"),
+    (33, "skin-33-xuanqing"),
+]
+PANEL_SKIN = 7  # the usage panel is shown once, in this skin
+
+# Typed into the grid: (column, text) per row.
+ROWS = [  # columns that fit in the window, so no scrolling is needed
+    [(1, "2024-03-01"), (2, "xinghe"), (3, "xinghe.example.com"), (6, "10000"), (7, "120"),
+     (8, "30")],
+    [(1, "2024-03-05"), (2, "songguo"), (3, "songguo.example.org"), (6, "5000"), (7, "60")],
+    [(1, "2024-03-09"), (2, "daotian"), (3, "daotian.example.net"), (6, "20000"), (7, "260"),
+     (8, "45")],
+]
+
+CONVERT = "/usr/bin/convert-im6.q16"  # ImageMagick itself, not a stand-in on PATH
+
+
+def crop_to_window(session, app, screenshot, target):
+    r = app.rect()
+    width, height = r["right"] - r["left"], r["bottom"] - r["top"]
+    subprocess.run(
+        [CONVERT, str(screenshot), "-crop", f"{width}x{height}+{r['left']}+{r['top']}",
+         "+repage", "-strip", str(target)],
+        check=True,
+    )
+
+
+def type_rows(session, app):
+    session.xdotool("key", "shift")  # the first key of a fresh X session is lost
+    for row, cells in enumerate(ROWS):
+        app.click("按钮1")
+        session.wait_until(lambda: len(app.rows()) == row + 1, what=f"row {row + 1}")
+        for column, text in cells:
+            cell = app.cell(row, column)
+            x = (cell["left"] + cell["right"]) // 2
+            y = (cell["top"] + cell["bottom"]) // 2
+            session.xdotool("mousemove", str(x), str(y))
+            session.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+            time.sleep(0.3)
+            session.xdotool("type", "--delay", "20", text)
+            session.xdotool("key", "Return")
+            session.wait_until(lambda: app.cell(row, column)["text"] == text,
+                               what=f"cell {row},{column}")
+    app.click("按钮3")
+    session.wait_until(lambda: app.text("编辑框3") != "", what="the totals")
+    session.xdotool("mousemove", "1200", "1000")  # the pointer out of the picture
+
+
+def main():
+    with harness.WineSession("skin-screenshots", locale="zh_CN.UTF-8") as session:
+        app = session.start_app()
+        app.wait_window()
+        type_rows(session, app)
+        current = 0
+        for number, name in SHOTS:
+            while current < number:
+                app.click("按钮6")
+                current += 1
+            time.sleep(1.5)  # the engine repaints every control
+            crop_to_window(session, app, session.screenshot(name), HERE / f"{name}.png")
+            if number == PANEL_SKIN:
+                app.click("按钮4")
+                time.sleep(1.0)
+                panel = f"{name}-instructions"
+                crop_to_window(session, app, session.screenshot(panel), HERE / f"{panel}.png")
+                app.click("按钮4")
+                time.sleep(0.5)
+        app.close()
+        app.wait_exit()
+
+
+if __name__ == "__main__":
+    main()

@@ -25,7 +25,7 @@ TAG_NAME, TAG_PALETTE, TAG_FONT = 1, 2, 3
 MIN_CONTRAST = 4.5
 MARGIN = 4.6  # what the recipe aims for, a little above the minimum
 
-# Role numbers as stored in the files (src/skin/engine/SkinFormat.h).
+# Role numbers as stored in the files (src/skin/format/SkinFormat.h).
 ROLES = [
     "WindowBackground", "LabelText", "GroupFrame", "GroupText",
     "EditBackground", "EditText", "ReadOnlyBackground", "ReadOnlyText",

@@ -191,6 +191,7 @@ class TestWindow {
         radio = make(L"BUTTON", L"radio", BS_AUTORADIOBUTTON, 0, 130, 70, 120, 16);
         group = make(L"BUTTON", L"", BS_GROUPBOX, 0, 260, 60, 200, 44);
         list = make(WC_LISTVIEWW, L"", LVS_REPORT | LVS_OWNERDATA | WS_BORDER, 0, 8, 120, 600, 300);
+        SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
         SendMessageW(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
         SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
         SendMessageW(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
@@ -220,6 +221,15 @@ class TestWindow {
     HWND Header() const { return reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)); }
     COLORREF ListColour(UINT message) const {
         return static_cast<COLORREF>(SendMessageW(list, message, 0, 0));
+    }
+    bool GridLinesAsked() const {
+        return SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_GRIDLINES;
+    }
+    // The pixel just right of the first column, in the middle of row 0.
+    COLORREF GridLinePixel() const {
+        RECT row{LVIR_BOUNDS, 0, 0, 0};
+        SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        return PrintedPixel(list, 120, (row.top + row.bottom) / 2);
     }
     int RowPitch() const {
         RECT first{LVIR_BOUNDS, 0, 0, 0}, second{LVIR_BOUNDS, 0, 0, 0};
@@ -398,12 +408,41 @@ TEST_F(SkinEngineTest, NoSkinGivesEveryControlItsOwnLookBack) {
     EXPECT_EQ(LookOf(W()), own_);
 }
 
-TEST_F(SkinEngineTest, ListColoursTheProgramSetsUnderASkinComeBackWithoutIt) {
+bool Between(BYTE value, BYTE a, BYTE b) {
+    return value >= std::min(a, b) && value <= std::max(a, b);
+}
+
+TEST_F(SkinEngineTest, GridLinesAreDrawnInTheSkinsColours) {
+    const COLORREF ownLine = W().GridLinePixel();
+    ASSERT_NE(ownLine, RGB(255, 255, 255)) << "no grid line where the test looks";
+    for (int n : {1, 23}) {
+        const SkinLook look = LookOf(SkinFile(n));
+        Attach(SkinFile(n));
+        const COLORREF line = W().GridLinePixel();
+        const COLORREF back = Colour(look, SkinRole::GridBackground);
+        const COLORREF text = Colour(look, SkinRole::GridText);
+        EXPECT_NE(line, back) << "skin " << n;
+        EXPECT_NE(line, ownLine) << "skin " << n;
+        EXPECT_TRUE(Between(GetRValue(line), GetRValue(back), GetRValue(text)) &&
+                    Between(GetGValue(line), GetGValue(back), GetGValue(text)) &&
+                    Between(GetBValue(line), GetBValue(back), GetBValue(text)))
+            << "skin " << n << ": the line is a shade between the grid's background and text";
+        EXPECT_TRUE(W().GridLinesAsked()) << "the program still sees its grid lines";
+    }
+    Detach();
+    EXPECT_EQ(W().GridLinePixel(), ownLine);
+}
+
+TEST_F(SkinEngineTest, WhatTheProgramSetsOnTheListUnderASkinComesBackWithoutIt) {
     Attach(SkinFile(7));
     SendMessageW(W().list, LVM_SETBKCOLOR, 0, RGB(250, 240, 230));
+    SendMessageW(W().list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, 0);
     EXPECT_EQ(W().ListColour(LVM_GETBKCOLOR), Expected(LookOf(SkinFile(7))).listBack);
+    EXPECT_FALSE(W().GridLinesAsked());
     Detach();
     EXPECT_EQ(W().ListColour(LVM_GETBKCOLOR), RGB(250, 240, 230));
+    EXPECT_FALSE(W().GridLinesAsked());
+    EXPECT_EQ(W().GridLinePixel(), W().ListColour(LVM_GETTEXTBKCOLOR)) << "no line";
 }
 
 TEST_F(SkinEngineTest, ASkinWithAFontPutsItsFaceOnEveryControlAndKeepsTheRowPitch) {

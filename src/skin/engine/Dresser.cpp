@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "skin/engine/ListViewDress.h"
 #include "skin/engine/Painters.h"
 
 namespace hetian::engine {
@@ -25,11 +26,7 @@ struct WindowState {
     // last of those calls returns.
     int depth = 0;
     bool released = false;
-    // The list view's own colours, saved before the first skin; the
-    // program's later changes land here while a skin is attached.
-    bool listColoursSaved = false;
-    bool settingColours = false;  // our own LVM_SET*COLOR is on its way
-    COLORREF listBack = 0, listText = 0, listTextBack = 0;
+    ListViewState list;  // for a list view
     // The font the program gave the control, and whether a skin's font
     // stands in its place.
     bool ownFontKnown = false;
@@ -110,33 +107,11 @@ void SendOwnFont(HWND hwnd, WindowState& state, HFONT font) {
     state.settingFont = false;
 }
 
-void SetListColours(HWND hwnd, WindowState& state, COLORREF back, COLORREF text,
-                    COLORREF textBack) {
-    state.settingColours = true;
-    ListView_SetBkColor(hwnd, back);
-    ListView_SetTextColor(hwnd, text);
-    ListView_SetTextBkColor(hwnd, textBack);
-    state.settingColours = false;
-}
-
 // Puts the theme's list view colours and font on one window, or the
 // window's own back when theme is null.
 void Dress(HWND hwnd, WindowState& state, Theme* theme) {
-    if (state.kind == Kind::ListView) {
-        if (theme) {
-            if (!state.listColoursSaved) {
-                state.listBack = ListView_GetBkColor(hwnd);
-                state.listText = ListView_GetTextColor(hwnd);
-                state.listTextBack = ListView_GetTextBkColor(hwnd);
-                state.listColoursSaved = true;
-            }
-            const COLORREF back = theme->Colour(SkinRole::GridBackground);
-            SetListColours(hwnd, state, back, theme->Colour(SkinRole::GridText), back);
-        } else if (state.listColoursSaved) {
-            SetListColours(hwnd, state, state.listBack, state.listText, state.listTextBack);
-            state.listColoursSaved = false;
-        }
-    }
+    if (state.kind == Kind::ListView)
+        DressListView(hwnd, state.list, theme);
     if (!state.ownFontKnown) {
         state.ownFont = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
         state.ownFontKnown = true;
@@ -181,11 +156,6 @@ bool RedrawsOnItsOwn(UINT message) {
         default:
             return false;
     }
-}
-
-bool IsListColourSetter(UINT message) {
-    return message == LVM_SETBKCOLOR || message == LVM_SETTEXTCOLOR ||
-           message == LVM_SETTEXTBKCOLOR;
 }
 
 bool Underlined(HWND hwnd) {
@@ -240,21 +210,27 @@ LRESULT ColourChild(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Theme
     return reinterpret_cast<LRESULT>(theme.Brush(back));
 }
 
-// The list view's header sends its custom draw to the list view.
-LRESULT HeaderCustomDraw(const NMCUSTOMDRAW& draw, Theme& theme) {
-    switch (draw.dwDrawStage) {
-        case CDDS_PREPAINT:
-            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-        case CDDS_ITEMPREPAINT:
-            DrawHeaderItem(draw.hdr.hwndFrom, draw.hdc, theme, static_cast<int>(draw.dwItemSpec),
-                           draw.rc, (draw.uItemState & CDIS_SELECTED) != 0);
-            return CDRF_SKIPDEFAULT;
-        case CDDS_POSTPAINT:
-            FillHeaderRest(draw.hdr.hwndFrom, draw.hdc, theme);
-            return CDRF_DODEFAULT;
-        default:
-            return CDRF_DODEFAULT;
+// Custom draw that reaches a dressed window: its list view's header, or
+// (as the parent) a list view whose grid lines the engine draws. False
+// when it is neither; the answer goes in `result`.
+bool CustomDraw(HWND hwnd, const WindowState& state, WPARAM wParam, LPARAM lParam, Theme& theme,
+                LRESULT& result) {
+    const auto& draw = *reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+    if (state.kind == Kind::ListView && draw.hdr.hwndFrom == ListView_GetHeader(hwnd)) {
+        result = HeaderCustomDraw(draw, theme);
+        return true;
     }
+    const WindowState* list = StateOf(draw.hdr.hwndFrom);
+    if (list == nullptr || list->kind != Kind::ListView || !list->list.taken ||
+        !list->list.gridLines)
+        return false;
+    // The program's own answer first; the lines go on top of its drawing.
+    result = DefSubclassProc(hwnd, WM_NOTIFY, wParam, lParam);
+    if (draw.dwDrawStage == CDDS_PREPAINT && !(result & CDRF_SKIPDEFAULT))
+        result |= CDRF_NOTIFYPOSTPAINT;
+    else if (draw.dwDrawStage == CDDS_POSTPAINT)
+        DrawGridLines(draw.hdr.hwndFrom, draw.hdc, theme);
+    return true;
 }
 
 // A transparent child shows the parent's background: after the parent has
@@ -322,19 +298,10 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
         return DefSubclassProc(hwnd, message, derived ? reinterpret_cast<WPARAM>(derived) : wParam,
                                lParam);
     }
-    if (state.kind == Kind::ListView && state.listColoursSaved && !state.settingColours &&
-        IsListColourSetter(message)) {
-        // The program sets a colour of its own while the skin's are shown:
-        // kept for when the skin goes.
-        const auto colour = static_cast<COLORREF>(lParam);
-        if (message == LVM_SETBKCOLOR)
-            state.listBack = colour;
-        else if (message == LVM_SETTEXTCOLOR)
-            state.listText = colour;
-        else
-            state.listTextBack = colour;
-        return TRUE;
-    }
+    LRESULT taken = 0;
+    if (state.kind == Kind::ListView &&
+        TakeListViewMessage(hwnd, message, wParam, lParam, state.list, taken))
+        return taken;
 
     std::shared_ptr<Theme> theme = CurrentTheme();
     if (!theme)
@@ -348,10 +315,10 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
         case WM_CTLCOLORDLG:
             return ColourChild(hwnd, message, wParam, lParam, *theme);
         case WM_NOTIFY: {
-            const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-            if (state.kind == Kind::ListView && header.code == NM_CUSTOMDRAW &&
-                header.hwndFrom == ListView_GetHeader(hwnd))
-                return HeaderCustomDraw(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam), *theme);
+            LRESULT result = 0;
+            if (reinterpret_cast<const NMHDR*>(lParam)->code == NM_CUSTOMDRAW &&
+                CustomDraw(hwnd, state, wParam, lParam, *theme, result))
+                return result;
             break;
         }
         case WM_ERASEBKGND:

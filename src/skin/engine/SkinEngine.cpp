@@ -25,6 +25,9 @@
 namespace hetian::engine {
 namespace {
 
+// The lock guards these two only and is never held across a call into
+// Windows: a thread that starts runs DllMain under the loader lock and takes
+// it there, while hooking and pinning take the loader lock themselves.
 std::mutex g_hookMutex;
 std::map<DWORD, HHOOK> g_hooks;  // thread id -> that thread's creation hook
 bool g_attached = false;         // SkinEngine_Attach has been called
@@ -51,22 +54,33 @@ void PinModule() {
                        reinterpret_cast<LPCWSTR>(&PinModule), &self);
 }
 
+// Only a thread itself adds or removes its own entry, so looking and then
+// changing in two steps is safe.
 void HookThisThread() {
     const DWORD thread = GetCurrentThreadId();
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    if (g_hooks.count(thread))
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        if (g_hooks.count(thread))
+            return;
+    }
+    HHOOK hook = SetWindowsHookExW(WH_CBT, CreationHook, g_module, thread);
+    if (hook == nullptr)
         return;
-    if (HHOOK hook = SetWindowsHookExW(WH_CBT, CreationHook, g_module, thread))
-        g_hooks[thread] = hook;
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_hooks[thread] = hook;
 }
 
 void UnhookThisThread() {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    auto found = g_hooks.find(GetCurrentThreadId());
-    if (found == g_hooks.end())
-        return;
-    UnhookWindowsHookEx(found->second);
-    g_hooks.erase(found);
+    HHOOK hook = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        auto found = g_hooks.find(GetCurrentThreadId());
+        if (found == g_hooks.end())
+            return;
+        hook = found->second;
+        g_hooks.erase(found);
+    }
+    UnhookWindowsHookEx(hook);
 }
 
 BOOL CALLBACK DressTopLevel(HWND top, LPARAM) {
@@ -83,12 +97,14 @@ int Attach(const void* skin, unsigned size) {
         theme = std::make_shared<Theme>(look);
     }
     SetCurrentTheme(std::move(theme));
+    bool first;
     {
         std::lock_guard<std::mutex> lock(g_hookMutex);
-        if (!g_attached)
-            PinModule();
+        first = !g_attached;
         g_attached = true;
     }
+    if (first)
+        PinModule();
     HookThisThread();
     EnumThreadWindows(GetCurrentThreadId(), DressTopLevel, 0);
     AskOtherThreads();

@@ -12,7 +12,7 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr size_t kBlockSize = 1 << 20;
 
 bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
 }
 
 }  // namespace
@@ -24,12 +24,12 @@ ProfileEditor::ProfileEditor(std::string_view bytes, std::string_view section) :
 
 void ProfileEditor::Parse(std::string_view bytes) {
     lines_.clear();
-    lines_.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    lines_.reserve(EstimateLines(bytes));
     ForEachLine(bytes, [this](const Line& line) { lines_.push_back(line); });
 }
 
 void ProfileEditor::IndexSection() {
-    names_.clear();
+    names_.Clear();
     added_.clear();
     size_t i = 0;
     bool found = section_.empty();
@@ -47,14 +47,14 @@ void ProfileEditor::IndexSection() {
         return;
     }
     addAfter_ = header;
-    names_.reserve(lines_.size() - i);
+    names_.Reserve(lines_.size() - i);
     for (; i < lines_.size(); ++i) {
         const LineMeaning meaning = Classify(lines_[i].text);
         if (meaning.kind == LineKind::Header)
             break;
         if (meaning.kind == LineKind::Entry) {
             // The first line of a name is the one reads and writes see.
-            names_.emplace(meaning.name, static_cast<LineRef>(i));
+            names_.Add(meaning.name, Named{static_cast<LineRef>(i), meaning.hasValue, meaning.raw});
             addAfter_ = static_cast<int64_t>(i);
         }
     }
@@ -93,16 +93,19 @@ void ProfileEditor::Write(std::string_view key, std::string_view value) {
     // again before the next write, which keeps a batch identical to single
     // writes. The program's own keys and values never do this.
     bool rescan = false;
-    const auto it = names_.find(TrimTrailingBlanks(key));
-    if (it != names_.end()) {
-        Line& line = At(it->second);
-        const LineMeaning old = Classify(line.text);
-        if (old.hasValue && old.raw == stored)
+    std::string_view spelling;
+    if (Named* found = names_.FindWithName(TrimTrailingBlanks(key), &spelling)) {
+        if (found->hasValue && found->raw == stored)
             return;
-        line.text = Store(old.name, "=", stored);
+        // The key keeps the file's spelling of it.
+        Line& line = At(found->ref);
+        line.text = Store(spelling, "=", stored);
         if (line.end.empty())
             line.end = kCrLf;
-        rescan = HasLineBreak(line.text) || Classify(line.text).kind != LineKind::Entry;
+        const LineMeaning meaning = Classify(line.text);
+        found->hasValue = meaning.hasValue;
+        found->raw = meaning.raw;
+        rescan = HasLineBreak(line.text) || meaning.kind != LineKind::Entry;
     } else {
         if (!sectionExists_) {
             const std::string_view header = Store("[", section_, "]");
@@ -119,7 +122,8 @@ void ProfileEditor::Write(std::string_view key, std::string_view value) {
             rescan = true;
         } else {
             // Indexed under the name it reads back as ("a=b" as key gives "a").
-            names_.emplace(meaning.name, ~static_cast<LineRef>(added_.size() - 1));
+            names_.Add(meaning.name, Named{~static_cast<LineRef>(added_.size() - 1),
+                                           meaning.hasValue, meaning.raw});
         }
     }
     changed_ = true;
@@ -135,11 +139,15 @@ std::string ProfileEditor::Result() const {
     size_t total = 0;
     for (const Line& line : lines_) total += line.text.size() + line.end.size();
     for (const Line& line : added_) total += line.text.size() + line.end.size();
-    std::string out;
-    out.reserve(total);
-    auto emit = [&out](const Line& line) {
-        out.append(line.text);
-        out.append(line.end);
+    std::string out(total, '\0');
+    char* at = out.data();
+    auto emit = [&at](const Line& line) {
+        if (!line.text.empty())
+            std::memcpy(at, line.text.data(), line.text.size());
+        at += line.text.size();
+        if (!line.end.empty())
+            std::memcpy(at, line.end.data(), line.end.size());
+        at += line.end.size();
     };
     if (addAfter_ < 0)
         std::for_each(added_.begin(), added_.end(), emit);

@@ -18,11 +18,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "store/ProfileLines.h"
-#include "store/ProfileText.h"
+#include "store/NameTable.h"
 
 namespace hetian::profile {
 
@@ -58,7 +57,13 @@ class ProfileEditor {
     int64_t addAfter_ = -1;    // -1: at the very top
     bool sectionExists_ = false;
     bool changed_ = false;
-    std::unordered_map<std::string_view, LineRef, NameHash, NameEqual> names_;
+    // What a named line holds, kept so that a write need not parse it again.
+    struct Named {
+        LineRef ref;
+        bool hasValue;
+        std::string_view raw;
+    };
+    NameTable<Named> names_;
     std::vector<std::unique_ptr<char[]>> blocks_;  // stable storage for new lines
     size_t blockUsed_ = 0;
     size_t blockSize_ = 0;

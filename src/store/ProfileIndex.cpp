@@ -29,27 +29,33 @@ ProfileIndex::ProfileIndex(std::string bytes) : bytes_(std::move(bytes)) {
     // The part above the first header is the section "", always present; a
     // later "[]" repeats it. Lines of a repeated section are never reached.
     sections_.emplace_back();
-    sectionByName_.emplace(std::string_view(), 0);
+    sectionByName_.Add(std::string_view(), 0);
     Keys* current = &sections_.front();
+    // A section's table is sized for the lines left when it gets its first
+    // key: the program's own section holds nearly all of them.
+    size_t linesLeft = EstimateLines(bytes_);
     ForEachLine(bytes_, [&](const Line& line) {
+        if (linesLeft > 0)
+            --linesLeft;
         const LineMeaning meaning = Classify(line.text);
         if (meaning.kind == LineKind::Header) {
-            if (sectionByName_.count(meaning.name) != 0) {
+            if (!sectionByName_.Add(meaning.name, sections_.size())) {
                 current = nullptr;
                 return;
             }
-            sectionByName_.emplace(meaning.name, sections_.size());
             sections_.emplace_back();
             current = &sections_.back();
         } else if (meaning.kind == LineKind::Entry && current != nullptr) {
-            current->emplace(meaning.name, Entry{meaning.hasValue, Unquote(meaning.raw)});
+            if (current->Entries().empty())
+                current->Reserve(linesLeft + 1);
+            current->Add(meaning.name, Entry{meaning.hasValue, Unquote(meaning.raw)});
         }
     });
 }
 
 const ProfileIndex::Keys* ProfileIndex::SectionKeys(std::string_view section) const {
-    const auto it = sectionByName_.find(section);
-    return it == sectionByName_.end() ? nullptr : &sections_[it->second];
+    const size_t* index = sectionByName_.Find(section);
+    return index == nullptr ? nullptr : &sections_[*index];
 }
 
 std::optional<std::string_view> ProfileIndex::Find(std::string_view section,
@@ -57,10 +63,10 @@ std::optional<std::string_view> ProfileIndex::Find(std::string_view section,
     const Keys* keys = SectionKeys(section);
     if (keys == nullptr)
         return std::nullopt;
-    const auto it = keys->find(key);
-    if (it == keys->end() || !it->second.hasValue)
+    const Entry* entry = keys->Find(key);
+    if (entry == nullptr || !entry->hasValue)
         return std::nullopt;
-    return it->second.value;
+    return entry->value;
 }
 
 std::vector<int32_t> ProfileIndex::RowNumbers(std::string_view section, int32_t maxRow) const {
@@ -70,14 +76,16 @@ std::vector<int32_t> ProfileIndex::RowNumbers(std::string_view section, int32_t 
         return rows;
     // Each name is in the map once (the first entry of a name), so every
     // number comes at most once; a name without "=" cannot be read.
-    for (const auto& [name, entry] : *keys) {
+    for (const auto& [name, entry] : keys->Entries()) {
         if (!entry.hasValue)
             continue;
         const std::optional<int64_t> row = DecimalRowNumber(name);
         if (row && *row <= maxRow)
             rows.push_back(static_cast<int32_t>(*row));
     }
-    std::sort(rows.begin(), rows.end());
+    // Rows are stored in order as a rule, which leaves nothing to sort.
+    if (!std::is_sorted(rows.begin(), rows.end()))
+        std::sort(rows.begin(), rows.end());
     return rows;
 }
 

@@ -7,10 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "store/ProfileText.h"
+#include "store/NameTable.h"
 
 namespace hetian::profile {
 
@@ -32,13 +31,13 @@ class ProfileIndex {
         bool hasValue;
         std::string_view value;  // unquoted
     };
-    using Keys = std::unordered_map<std::string_view, Entry, NameHash, NameEqual>;
+    using Keys = NameTable<Entry>;
 
     const Keys* SectionKeys(std::string_view section) const;
 
     std::string bytes_;
     std::vector<Keys> sections_;
-    std::unordered_map<std::string_view, size_t, NameHash, NameEqual> sectionByName_;
+    NameTable<size_t> sectionByName_;
 };
 
 }  // namespace hetian::profile

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -25,17 +26,39 @@ struct Line {
 // Calls f(Line) for every line of bytes, in order.
 template <typename F>
 void ForEachLine(std::string_view bytes, F&& f) {
-    size_t pos = 0;
+    const char* const data = bytes.data();
     const size_t n = bytes.size();
+    size_t pos = 0;
+    size_t nextLf = 0;  // the first LF at or after pos, or n; searched again once passed
+    bool lfKnown = false;
     while (pos < n) {
-        size_t stop = pos;
-        while (stop < n && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
+        if (!lfKnown || nextLf < pos) {
+            const void* lf = std::memchr(data + pos, '\n', n - pos);
+            nextLf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : n;
+            lfKnown = true;
+        }
+        const void* cr = std::memchr(data + pos, '\r', nextLf - pos);
+        const size_t stop = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : nextLf;
         size_t endLength = 0;
         if (stop < n)
-            endLength = (bytes[stop] == '\r' && stop + 1 < n && bytes[stop + 1] == '\n') ? 2 : 1;
+            endLength = (data[stop] == '\r' && stop + 1 < n && data[stop + 1] == '\n') ? 2 : 1;
         f(Line{bytes.substr(pos, stop - pos), bytes.substr(stop, endLength)});
         pos = stop + endLength;
     }
+}
+
+// About how many lines bytes hold (its LF count plus one), for reserving.
+inline size_t EstimateLines(std::string_view bytes) {
+    size_t count = 1;
+    for (const char* at = bytes.data(); at != nullptr;) {
+        const size_t left = bytes.size() - static_cast<size_t>(at - bytes.data());
+        at = static_cast<const char*>(std::memchr(at, '\n', left));
+        if (at != nullptr) {
+            ++count;
+            ++at;
+        }
+    }
+    return count;
 }
 
 enum class LineKind { Blank, Header, Entry };

@@ -58,7 +58,20 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 size_t NameHash::operator()(std::string_view name) const {
-    // FNV-1a over the folded bytes.
+    // The program's own keys are row numbers, stored and written in order.
+    // A name of decimal digits hashes to its value, so that a run of them
+    // fills a run of neighbouring slots (names such as "01" and "1" share a
+    // hash and are told apart by the comparison).
+    if (!name.empty() && name.size() <= 9) {
+        size_t value = 0;
+        size_t i = 0;
+        for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i)
+            value = value * 10 + static_cast<size_t>(name[i] - '0');
+        if (i == name.size())
+            return value;
+    }
+    // Otherwise FNV-1a over the folded bytes, then MurmurHash3's final mix so
+    // that the low bits are spread over a power-of-two table.
     uint64_t h = 14695981039346656037ull;
     auto mix = [&h](char c) {
         h ^= static_cast<unsigned char>(c);
@@ -74,7 +87,12 @@ size_t NameHash::operator()(std::string_view name) const {
             ++i;
         }
     }
-    return static_cast<size_t>(h ^ (h >> 32));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
 }
 
 }  // namespace hetian::profile

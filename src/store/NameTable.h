@@ -1,0 +1,103 @@
+// NameTable: names (views into a file's bytes) mapped to values, compared as
+// section and key names are (see ProfileText.h). The entries sit in one array
+// in the order they were added, with an open-addressing index over them, so
+// that building, looking up and walking 100,000 keys touches little memory.
+// The first entry of a name wins; adding it again changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "store/ProfileText.h"
+
+namespace hetian::profile {
+
+template <typename Value>
+class NameTable {
+  public:
+    struct Entry {
+        std::string_view name;
+        Value value;
+    };
+
+    void Clear() {
+        entries_.clear();
+        slots_.assign(slots_.size(), Slot{});
+    }
+
+    void Reserve(size_t n) {
+        entries_.reserve(n);
+        if (n * 2 > slots_.size())
+            Rehash(n * 2);
+    }
+
+    // Adds the name unless it is there already; true when it was added.
+    bool Add(std::string_view name, Value value) {
+        if ((entries_.size() + 1) * 2 > slots_.size())
+            Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+        const uint32_t hash = Hash(name);
+        size_t i = hash & (slots_.size() - 1);
+        for (; slots_[i].entry != 0; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].hash == hash && SameName(entries_[slots_[i].entry - 1].name, name))
+                return false;
+        }
+        entries_.push_back(Entry{name, std::move(value)});
+        slots_[i] = Slot{hash, static_cast<uint32_t>(entries_.size())};
+        return true;
+    }
+
+    const Value* Find(std::string_view name) const { return FindWithName(name, nullptr); }
+    Value* Find(std::string_view name) { return FindWithName(name, nullptr); }
+
+    // As Find; also sets *stored to the name as it was added (its spelling).
+    const Value* FindWithName(std::string_view name, std::string_view* stored) const {
+        if (slots_.empty())
+            return nullptr;
+        const uint32_t hash = Hash(name);
+        for (size_t i = hash & (slots_.size() - 1); slots_[i].entry != 0;
+             i = (i + 1) & (slots_.size() - 1)) {
+            const Entry& entry = entries_[slots_[i].entry - 1];
+            if (slots_[i].hash == hash && SameName(entry.name, name)) {
+                if (stored != nullptr)
+                    *stored = entry.name;
+                return &entry.value;
+            }
+        }
+        return nullptr;
+    }
+    Value* FindWithName(std::string_view name, std::string_view* stored) {
+        return const_cast<Value*>(static_cast<const NameTable&>(*this).FindWithName(name, stored));
+    }
+
+    // In the order the names were added.
+    const std::vector<Entry>& Entries() const { return entries_; }
+
+  private:
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t entry = 0;  // index into entries_ plus one; 0: free
+    };
+
+    static uint32_t Hash(std::string_view name) { return static_cast<uint32_t>(NameHash{}(name)); }
+
+    void Rehash(size_t atLeast) {
+        size_t size = 16;
+        while (size < atLeast) size *= 2;
+        std::vector<Slot> slots(size);
+        for (const Slot& slot : slots_) {
+            if (slot.entry == 0)
+                continue;
+            size_t i = slot.hash & (size - 1);
+            while (slots[i].entry != 0) i = (i + 1) & (size - 1);
+            slots[i] = slot;
+        }
+        slots_ = std::move(slots);
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+};
+
+}  // namespace hetian::profile

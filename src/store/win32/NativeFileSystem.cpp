@@ -78,11 +78,15 @@ class WindowsFileSystem : public FileSystem {
 
     bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override {
         const std::filesystem::path temp = TempFileName(path);
-        // A hidden or system data file stays so. (A read-only one is refused
-        // by the move below, which keeps the old file: the user made it so.)
+        // A read-only data file is refused, as the private-profile functions
+        // refuse it: the user made it so. Windows' move would refuse it too,
+        // but Wine's goes through, so it is checked here first. A hidden or
+        // system data file stays so.
         DWORD attributes = FILE_ATTRIBUTE_NORMAL;
         const DWORD old = GetFileAttributesW(path.c_str());
         if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            if ((old & FILE_ATTRIBUTE_READONLY) != 0)
+                return false;
             const DWORD kept = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
             if (kept != 0)
                 attributes = kept;

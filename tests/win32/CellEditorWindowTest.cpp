@@ -180,25 +180,29 @@ class CellEditorWindowTest : public ::testing::Test {
     }
 
     // A double-click as the mouse gives it, at a point of the grid's client
-    // area: down, up, double-click, up.
-    void DoubleClickGridAt(int x, int y) {
+    // area: down, up, double-click, up. keys: MK_CONTROL and MK_SHIFT held.
+    void DoubleClickGridAt(int x, int y, WPARAM keys = 0) {
         const LPARAM at = MAKELPARAM(x, y);
-        PostMessageW(Grid(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(Grid(), WM_LBUTTONUP, 0, at);
-        PostMessageW(Grid(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        PostMessageW(Grid(), WM_LBUTTONUP, 0, at);
+        PostMessageW(Grid(), WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        PostMessageW(Grid(), WM_LBUTTONUP, keys, at);
+        PostMessageW(Grid(), WM_LBUTTONDBLCLK, MK_LBUTTON | keys, at);
+        PostMessageW(Grid(), WM_LBUTTONUP, keys, at);
         PumpPending();
     }
     // On the cell, a little inside its left edge, half-way down the row.
-    void DoubleClickCell(int row, int column) {
+    void DoubleClickCell(int row, int column, WPARAM keys = 0) {
         const RECT rowRect = RowRect(row);
-        DoubleClickGridAt(ColumnLeft(column) + 5, (rowRect.top + rowRect.bottom) / 2);
+        DoubleClickGridAt(ColumnLeft(column) + 5, (rowRect.top + rowRect.bottom) / 2, keys);
     }
-    void ClickGridAt(int x, int y) {
+    void ClickGridAt(int x, int y, WPARAM keys = 0) {
         const LPARAM at = MAKELPARAM(x, y);
-        PostMessageW(Grid(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(Grid(), WM_LBUTTONUP, 0, at);
+        PostMessageW(Grid(), WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        PostMessageW(Grid(), WM_LBUTTONUP, keys, at);
         PumpPending();
+    }
+    void ClickRow(int row, WPARAM keys = 0) {
+        const RECT rowRect = RowRect(row);
+        ClickGridAt(300, (rowRect.top + rowRect.bottom) / 2, keys);
     }
 
     // One key to the window that has the focus, as the keyboard sends it.
@@ -416,6 +420,38 @@ TEST_F(CellEditorWindowTest, BrowseModeOpensOnlyTheRowsWebAddress) {
     DoubleClickCell(1, 3);
     EXPECT_TRUE(IsVisible(Editor()));
     EXPECT_EQ(shell_.opened.size(), 1u);
+}
+
+// The current row is the first selected one, however the selection came
+// about: a click, a shift-click range, ctrl-clicks adding and removing rows.
+TEST_F(CellEditorWindowTest, BrowseModeOpensTheFirstSelectedRowsAddress) {
+    AddRows(1);
+    for (int r = 1; r < 7; ++r) window_->App().Grid().InsertRow(r, std::to_string(r + 1));
+    ASSERT_TRUE(PumpUntil([&] { return RowCount() == 7; }));
+    for (int r = 0; r < 7; ++r)
+        window_->App().Grid().SetCell(r, 3, "row" + std::to_string(r) + ".example.com");
+    SendMessageW(Control(单选框2), BM_CLICK, 0, 0);
+    auto lastOpened = [&] { return shell_.opened.empty() ? Text() : shell_.opened.back(); };
+
+    ClickRow(4);
+    ClickRow(2, MK_SHIFT);              // rows 2 to 4
+    DoubleClickCell(5, 1, MK_CONTROL);  // adds row 5
+    EXPECT_EQ(lastOpened(), "http://row2.example.com");
+    DoubleClickCell(2, 1, MK_CONTROL);  // takes row 2 away
+    EXPECT_EQ(lastOpened(), "http://row3.example.com");
+    ClickRow(0, MK_CONTROL);            // adds row 0
+    ClickRow(3, MK_CONTROL);            // takes row 3 away
+    DoubleClickCell(6, 2, MK_CONTROL);  // adds row 6
+    EXPECT_EQ(lastOpened(), "http://row0.example.com");
+    DoubleClickCell(1, 5);  // row 1 alone
+    EXPECT_EQ(lastOpened(), "http://row1.example.com");
+    ClickRow(5);
+    ClickRow(1, MK_SHIFT);              // rows 1 to 5, from the bottom up
+    DoubleClickCell(0, 1, MK_CONTROL);  // adds row 0
+    EXPECT_EQ(lastOpened(), "http://row0.example.com");
+    DoubleClickCell(0, 1, MK_CONTROL);  // takes row 0 away
+    EXPECT_EQ(lastOpened(), "http://row1.example.com");
+    EXPECT_EQ(shell_.opened.size(), 6u);
 }
 
 }  // namespace

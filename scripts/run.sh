@@ -9,7 +9,7 @@
 # script ends when the program does: close its window, or press Ctrl-C,
 # which closes it as its close box does (so it saves).
 #
-# Wine prefix: build/app-wine/wineprefix, made once with tests/wine/prefix.reg
+# Wine prefix: build/app-wine/wineprefix-zh_CN, made once with tests/wine/prefix.reg
 # (Chinese fonts, no window manager needed); the program runs under the
 # locale zh_CN.UTF-8.
 set -euo pipefail

@@ -3,10 +3,10 @@
 A `WineSession` is one isolated little desktop for one test:
 
   * its own Xvfb on a free display number (stopped by its PID),
-  * its own Wine prefix, a copy of the build tree's test prefix (created once
-    by tests/wine/lib.sh, with tests/wine/prefix.reg applied: unmanaged
-    windows, Chinese fonts, no crash dialog), with its own `wineserver -p`
-    (stopped with `wineserver -k` for that prefix only),
+  * its own Wine prefix, a copy of the build tree's test prefix for its
+    locale (created once by tests/wine/lib.sh, with tests/wine/prefix.reg
+    applied: unmanaged windows, Chinese fonts, no crash dialog), with its own
+    `wineserver -p` (stopped with `wineserver -k` for that prefix only),
   * a work folder, <out>/<name>/, holding the logs, the program folders and
     the prefix while it runs. Screenshots go to <out>/screenshots/.
 
@@ -31,7 +31,7 @@ in the same prefix and reads and posts window messages:
                 print(app.data_file())                 # the bytes of 数据.ini, or None
 
 More on an `App`: `text(control)`, `rect(control)` (screen pixels),
-`rows()` (the grid's cells as str), `cell(row, col)` (text and screen
+`rows()` (the grid's cells as str), `row_count()`, `cell(row, col)` (text and screen
 rectangle, for xdotool clicks), `dialog(press="ok")` (a message box of the
 process: its title, text and buttons), `folder` (the program's folder).
 `session.xdotool(...)` sends real input on the session's display (see
@@ -40,7 +40,7 @@ shared notes: tap Shift before the first non-ASCII key; no --sync moves).
 Where things come from (ctest sets them, see tests/e2e/CMakeLists.txt):
     HETIAN_EXE        the program, hetian.exe
     HETIAN_WINCTL     winctl.exe
-    HETIAN_WINE_ROOT  the build tree whose wineprefix/ is copied (build/win32)
+    HETIAN_WINE_ROOT  the build tree whose wineprefix-<locale>/ is copied (build/win32)
     HETIAN_E2E_OUT    where work folders and screenshots go (build/win32/e2e)
 By hand, from the repository root, after building the win32 tree:
     HETIAN_EXE=build/win32/src/app/window/hetian.exe \
@@ -247,6 +247,11 @@ class App:
     def rows(self, control="超级列表框1"):
         return self.session.winctl("list", hwnd=self.hwnd, id=self.control_id(control))["rows"]
 
+    def row_count(self, control="超级列表框1"):
+        """The grid's row count alone (rows() reads every cell: too slow for
+        a ledger of thousands of rows)."""
+        return self.session.winctl("count", hwnd=self.hwnd, id=self.control_id(control))["rows"]
+
     def cell(self, row, col, control="超级列表框1"):
         return self.session.winctl(
             "cell", hwnd=self.hwnd, id=self.control_id(control), row=row, col=col
@@ -322,18 +327,23 @@ class WineSession:
         self._run_logged(["wineserver", "-p"], "wineserver.log", timeout=30)
 
     def _template_prefix(self):
-        """The build tree's prefix, made once (under a lock) by lib.sh."""
-        script = '. "$1"; hetian_wine_env "$2"; hetian_wine_ensure_prefix'
+        """The build tree's prefix for this locale, made once (under a lock)
+        by lib.sh; returns its path."""
+        script = (
+            '. "$1"; hetian_wine_env "$2" "$3"; hetian_wine_check_locale &&'
+            ' hetian_wine_ensure_prefix && printf %s "$WINEPREFIX" >"$4"'
+        )
+        answer = self.logs / "template-prefix.txt"
         with open(self.logs / "prefix.log", "ab") as log:
             subprocess.run(
-                ["bash", "-c", script, "bash", str(WINE_LIB), str(self.wine_root)],
+                ["bash", "-c", script, "bash", WINE_LIB, self.wine_root, self.locale, answer],
                 stdin=subprocess.DEVNULL,
                 stdout=log,
                 stderr=subprocess.STDOUT,
                 check=True,
                 timeout=300,
             )
-        return self.wine_root / "wineprefix"
+        return Path(answer.read_text())
 
     def _stop(self):
         if self._server_started:

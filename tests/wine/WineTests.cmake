@@ -5,11 +5,11 @@
 # The program converts GBK itself and must be right under both.
 #
 # Every test runs through build/win32/wine/wine-run (tests/wine/wine-run.sh),
-# the targets' CROSSCOMPILING_EMULATOR, in this tree's own prefix
-# (build/win32/wineprefix, made once from prefix.reg). The fixture "wine"
-# (fixture.sh) gives the run its own Xvfb and a persistent wineserver, and
-# stops exactly those at the end. The test list is read at build time with
-# --gtest_list_tests, which needs no display.
+# the targets' CROSSCOMPILING_EMULATOR, in this tree's own prefix for its
+# locale (build/win32/wineprefix-C, -zh_CN; each made once from prefix.reg).
+# The fixture "wine" (fixture.sh) gives the run its own Xvfb and persistent
+# wineservers, and stops exactly those at the end. The test list is read at
+# build time with --gtest_list_tests, which needs no display.
 #
 # By hand: ctest --test-dir build/win32 -L cp936 -j8, or
 #   build/win32/wine/wine-run build/win32/tests/unit_tests.exe --gtest_filter=...

@@ -1,17 +1,26 @@
-# Shared by wine-run.sh, fixture.sh and scripts/run.sh (sourced, not run).
+# Shared by wine-run.sh, fixture.sh, scripts/run.sh and tests/e2e/harness.py
+# (sourced, not run).
 #
 # A "Wine root" is a folder of a build tree (build/win32 for the tests) that
 # holds everything one test run owns:
-#   <root>/wineprefix/        the Wine prefix (created once, reused)
-#   <root>/wine/state         display number and PIDs of the run's Xvfb
-#   <root>/wine/prefix.lock   serialises prefix creation (flock)
-#   <root>/wine/log/          Xvfb and wineserver output, prefix creation log
+#   <root>/wineprefix-<L>/    one Wine prefix per locale L (C, zh_CN), each
+#                             created once under its own locale and reused
+#   <root>/wine/state         display number and PID of the run's Xvfb
+#   <root>/wine/*.lock        serialise prefix creation (flock)
+#   <root>/wine/log/          Xvfb and wineserver output, prefix creation logs
+# One prefix per locale, because Wine rewrites a prefix's font substitutes
+# and font links whenever a process starts under another ANSI code page than
+# the last one: a shared prefix would lose the Chinese font mapping.
 # Nothing here touches a process it did not start: Xvfb is stopped by the PID
-# recorded in the state file, Wine by `wineserver -k` of this prefix only.
+# recorded in the state file, Wine by `wineserver -k` of our prefixes only.
 
 HETIAN_WINE_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# hetian_wine_env ROOT [LOCALE]: exports the Wine environment of ROOT.
+# The locales the tests run under: ANSI code pages 1252 and 936.
+HETIAN_WINE_LOCALES=(C.UTF-8 zh_CN.UTF-8)
+
+# hetian_wine_env ROOT [LOCALE]: exports the Wine environment of ROOT for
+# programs run under LOCALE (default C.UTF-8), its prefix included.
 hetian_wine_env() {
   local root=$1 locale=${2:-${HETIAN_WINE_LOCALE:-C.UTF-8}}
   mkdir -p "$root/wine/log"
@@ -19,7 +28,7 @@ hetian_wine_env() {
   HETIAN_WINE_STATE=$HETIAN_WINE_ROOT/wine/state
   HETIAN_WINE_LOG=$HETIAN_WINE_ROOT/wine/log
   export HETIAN_WINE_ROOT HETIAN_WINE_STATE HETIAN_WINE_LOG
-  export WINEPREFIX=$HETIAN_WINE_ROOT/wineprefix
+  export WINEPREFIX=$HETIAN_WINE_ROOT/wineprefix-${locale%%.*}
   export WINEARCH=win32
   export WINEDEBUG=${HETIAN_WINEDEBUG:--all}
   # Skip the Mono and Gecko install prompts.
@@ -36,9 +45,10 @@ hetian_wine_reg_utf16() {
   { printf '\xff\xfe'; sed 's/$/\r/' "$src" | iconv -f UTF-8 -t UTF-16LE; } >"$dst"
 }
 
-# hetian_wine_ensure_prefix: creates the prefix once (about 10 s) and
-# re-applies prefix.reg when it changed. Safe to call from parallel processes;
-# returns non-zero (and leaves no "ready" mark) when Wine fails.
+# hetian_wine_ensure_prefix: creates the current prefix once (about 10 s,
+# under the current locale) and re-applies prefix.reg when it changed. Safe
+# to call from parallel processes; returns non-zero (and leaves no "ready"
+# mark) when Wine fails.
 hetian_wine_ensure_prefix() {
   local reg=$HETIAN_WINE_LIB_DIR/prefix.reg
   local want marker=$WINEPREFIX/.hetian-ready
@@ -48,7 +58,9 @@ hetian_wine_ensure_prefix() {
   (
     flock 9
     if [ -f "$marker" ] && [ "$(cat "$marker")" = "$want" ]; then exit 0; fi
-    log=$HETIAN_WINE_LOG/prefix.log
+    name=$(basename "$WINEPREFIX")
+    log=$HETIAN_WINE_LOG/$name.log
+    utf16=$HETIAN_WINE_ROOT/wine/$name.reg
     fail() {
       echo "wine: $1 failed for $WINEPREFIX (see $log)" >&2
       wineserver -k >>"$log" 2>&1 </dev/null || true
@@ -73,8 +85,8 @@ hetian_wine_ensure_prefix() {
     if [ "$fresh" = 1 ]; then
       env -u DISPLAY timeout 300 wineboot -i >>"$log" 2>&1 </dev/null || fail "wineboot -i"
     fi
-    hetian_wine_reg_utf16 "$reg" "$HETIAN_WINE_ROOT/wine/prefix-utf16.reg"
-    env -u DISPLAY timeout 120 wine regedit /S "$HETIAN_WINE_ROOT/wine/prefix-utf16.reg" \
+    hetian_wine_reg_utf16 "$reg" "$utf16"
+    env -u DISPLAY timeout 120 wine regedit /S "$utf16" \
       >>"$log" 2>&1 </dev/null || fail "regedit prefix.reg"
     # Stop the server: it writes the registry to disk, and a later fixture
     # setup starts a persistent one of its own.
@@ -82,7 +94,7 @@ hetian_wine_ensure_prefix() {
     wineserver -w >>"$log" 2>&1 </dev/null || true
     grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" || fail "applying prefix.reg"
     echo "$want" >"$marker"
-  ) 9>"$HETIAN_WINE_ROOT/wine/prefix.lock"
+  ) 9>"$HETIAN_WINE_ROOT/wine/$(basename "$WINEPREFIX").lock"
 }
 
 # hetian_wine_check_locale: fails unless $LC_ALL is an installed UTF-8

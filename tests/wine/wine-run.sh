@@ -12,7 +12,8 @@
 #                the ANSI code page 936); also HETIAN_WINE_LOCALE=L
 #   --raw        pass the program's stdout through byte for byte (by default
 #                CR LF line ends become LF, for ctest and the discovery)
-# Environment: HETIAN_WINE_ROOT (required) the folder holding wineprefix/.
+# Environment: HETIAN_WINE_ROOT (required) the folder holding the prefixes
+# (wineprefix-C, wineprefix-zh_CN: one per locale, see lib.sh).
 #
 # DISPLAY is the run's own Xvfb when the fixture (fixture.sh setup) runs;
 # otherwise it is unset, so console programs run anywhere and a window
@@ -41,7 +42,7 @@ if [ $# -lt 1 ]; then
   echo "usage: wine-run.sh [--locale L] [--raw] PROGRAM.exe [ARGS...]" >&2
   exit 64
 fi
-: "${HETIAN_WINE_ROOT:?set HETIAN_WINE_ROOT to the build folder holding wineprefix/}"
+: "${HETIAN_WINE_ROOT:?set HETIAN_WINE_ROOT to the build folder holding the prefixes}"
 
 hetian_wine_env "$HETIAN_WINE_ROOT" "$locale"
 hetian_wine_check_locale

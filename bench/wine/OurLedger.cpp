@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "Breakdown.h"
 #include "LedgerFile.h"
 #include "PaintWatch.h"
 #include "Scenario.h"
@@ -99,73 +100,83 @@ void ChangeEveryRow(RecordGrid& grid) {
     Settle();
 }
 
-// Milliseconds of one action on the UI thread, the list view repainted.
-template <typename Action>
-double Timed(HWND list, Action action) {
-    const double t0 = NowMs();
-    action();
-    UpdateWindow(list);
-    return NowMs() - t0;
-}
+// One action on the UI thread, then the list view's repaint: both timed.
+struct Timings {
+    std::vector<double> total, paint;
+    template <typename Action>
+    void Add(HWND list, Action action) {
+        const double t0 = NowMs();
+        action();
+        const double t1 = NowMs();
+        UpdateWindow(list);
+        const double t2 = NowMs();
+        total.push_back(t2 - t0);
+        paint.push_back(t2 - t1);
+    }
+    void Report(Findings& f, const std::string& name) const {
+        f["ui_" + name + "_ms"] = Median(total);
+        f["ui_" + name + "_paint_ms"] = Median(paint);
+    }
+};
 
 void MeasureInteraction(MainWindow& window, int rows, Findings& f) {
     HWND list = window.Control(control::超级列表框1);
     HWND editor = window.Control(control::编辑框1);
     constexpr int kRepeats = 9;
-    std::vector<double> end, home, page, select, dblclick, ownLookup;
+    Timings end, home, page, click, dblclick, ownLookup;
     RECT client{};
     GetClientRect(list, &client);
-    for (int i = 0; i < kRepeats; ++i) {
-        end.push_back(Timed(list, [&] {
-            SendMessageW(list, WM_KEYDOWN, VK_END, 0);
-            SendMessageW(list, WM_KEYUP, VK_END, 0);
-        }));
-        home.push_back(Timed(list, [&] {
-            SendMessageW(list, WM_KEYDOWN, VK_HOME, 0);
-            SendMessageW(list, WM_KEYUP, VK_HOME, 0);
-        }));
-        // From the middle of the ledger, one page down.
-        ListView_EnsureVisible(list, rows / 2, FALSE);
-        UpdateWindow(list);
-        page.push_back(Timed(list, [&] { ListView_Scroll(list, 0, client.bottom - 30); }));
-        // The last row: selected alone, the others deselected.
-        ListView_EnsureVisible(list, rows - 1, FALSE);
-        UpdateWindow(list);
-        const int target = rows - 1 - i;
-        select.push_back(Timed(list, [&] {
-            ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-            ListView_SetItemState(list, target, LVIS_SELECTED | LVIS_FOCUSED,
-                                  LVIS_SELECTED | LVIS_FOCUSED);
-        }));
-        // What the program avoids: asking the list view for the selected row.
-        ownLookup.push_back(Timed(list, [&] {
-            f["ui_listview_lookup_row"] = ListView_GetNextItem(list, -1, LVNI_SELECTED);
-        }));
-        // A double-click on a cell of a row near the end, in edit mode: the
-        // cell editor opens over that row (it needs the current row).
+    auto cellPoint = [list](int row) {
         RECT cell{};
         cell.top = 1;  // sub-item 1
         cell.left = LVIR_BOUNDS;
-        SendMessageW(list, LVM_GETSUBITEMRECT, target, reinterpret_cast<LPARAM>(&cell));
-        const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-        dblclick.push_back(Timed(list, [&] {
+        SendMessageW(list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
+        return MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    };
+    for (int i = 0; i < kRepeats; ++i) {
+        end.Add(list, [&] {
+            SendMessageW(list, WM_KEYDOWN, VK_END, 0);
+            SendMessageW(list, WM_KEYUP, VK_END, 0);
+        });
+        home.Add(list, [&] {
+            SendMessageW(list, WM_KEYDOWN, VK_HOME, 0);
+            SendMessageW(list, WM_KEYUP, VK_HOME, 0);
+        });
+        // From the middle of the ledger, one page down.
+        ListView_EnsureVisible(list, rows / 2, FALSE);
+        UpdateWindow(list);
+        page.Add(list, [&] { ListView_Scroll(list, 0, client.bottom - 30); });
+        // A click on a row near the end selects it alone.
+        ListView_EnsureVisible(list, rows - 1, FALSE);
+        UpdateWindow(list);
+        const int target = rows - 1 - i;
+        const LPARAM at = cellPoint(target);
+        click.Add(list, [&] {
             SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
             SendMessageW(list, WM_LBUTTONUP, 0, at);
+        });
+        // What the program avoids: asking the list view for the selected row.
+        ownLookup.Add(list, [&] {
+            f["ui_listview_lookup_row"] = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+        });
+        // A double-click on a cell of that row, in edit mode: the cell
+        // editor opens over it (it needs the current row).
+        dblclick.Add(list, [&] {
             SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
             SendMessageW(list, WM_LBUTTONUP, 0, at);
-        }));
+        });
         f["ui_editor_opened"] += IsWindowVisible(editor) ? 1 : 0;
         // Enter commits the cell and closes the editor.
         SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
         SendMessageW(editor, WM_KEYUP, VK_RETURN, 0);
         Settle();
     }
-    f["ui_end_ms"] = Median(end);
-    f["ui_home_ms"] = Median(home);
-    f["ui_page_ms"] = Median(page);
-    f["ui_select_ms"] = Median(select);
-    f["ui_dblclick_edit_ms"] = Median(dblclick);
-    f["ui_listview_lookup_ms"] = Median(ownLookup);
+    end.Report(f, "end");
+    home.Report(f, "home");
+    page.Report(f, "page");
+    click.Report(f, "click");
+    dblclick.Report(f, "dblclick_edit");
+    ownLookup.Report(f, "listview_lookup");
     f["ui_repeats"] = kRepeats;
 }
 
@@ -175,6 +186,11 @@ Findings MeasureOurs(const Scenario& s) {
     Findings f;
     if (!PlaceLedger(s)) {
         f["error"] = 1;
+        return f;
+    }
+    if (s.op == "breakdown") {
+        MeasureBreakdown(s.folder / L"\u6570\u636e.ini", f);
+        AddMemory(f);
         return f;
     }
     RecordingMessages messages;
@@ -208,6 +224,15 @@ Findings MeasureOurs(const Scenario& s) {
         wchar_t total[32] = {};
         GetWindowTextW(window.Control(control::编辑框6), total, 32);
         f["totals_shown"] = total[0] != 0 ? 1 : 0;
+    } else if (s.op == "recalc-hidden") {
+        // The same with the window hidden: no repaints while the worker runs.
+        ShowWindow(window.Handle(), SW_HIDE);
+        Settle();
+        const double t0 = NowMs();
+        window.App().Recalculate();
+        if (!PumpUntil([&] { return !window.App().WorkersRunning(); }, kWaitMs))
+            f["error"] = 4;
+        f["recalc-hidden_ms"] = NowMs() - t0;
     } else if (s.op == "ui") {
         MeasureInteraction(window, s.rows, f);
     }

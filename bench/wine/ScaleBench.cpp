@@ -173,7 +173,7 @@ bool Extrapolated(const Runs& runs, const std::string& op) {
 double PeakMb(const std::map<std::string, Runs>& byOp) {
     double peak = 0;
     for (const auto& [op, runs] : byOp)
-        if (op != "ui")
+        if (op == "startup" || op == "save" || op == "recalc")
             peak = std::max(peak, MedianOf(runs, "peak_ws_mb"));
     return peak;
 }
@@ -264,7 +264,7 @@ std::string Report(const Options& o, const Results& results, const std::map<int,
     // Selection and scrolling through the real window.
     md << "\nSelection and scrolling through the program's window (median of the repeats, "
           "each until the list view has repainted):\n\n"
-       << "| rows | End key | Home key | page scroll | select a row | double-click a cell "
+       << "| rows | End key | Home key | page scroll | click a row | double-click a cell "
           "(editor opens) | list view's own selected-row lookup (not used) |\n"
        << "|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& [rows, byImpl] : results) {
@@ -277,11 +277,35 @@ std::string Report(const Options& o, const Results& results, const std::map<int,
         }
         md << "| " << Grouped(rows) << " | " << Duration(MedianOf(ui, "ui_end_ms")) << " | "
            << Duration(MedianOf(ui, "ui_home_ms")) << " | " << Duration(MedianOf(ui, "ui_page_ms"))
-           << " | " << Duration(MedianOf(ui, "ui_select_ms")) << " | "
+           << " | " << Duration(MedianOf(ui, "ui_click_ms")) << " | "
            << Duration(MedianOf(ui, "ui_dblclick_edit_ms"))
            << (MedianOf(ui, "ui_editor_opened") == MedianOf(ui, "ui_repeats") ? ""
                                                                               : " (editor missing)")
            << " | " << Duration(MedianOf(ui, "ui_listview_lookup_ms")) << " |\n";
+    }
+
+    md << "\nInside the program's operations, each step timed alone over the same ledger under "
+          "Wine (bench/wine/Breakdown.cpp), and the recalculation with the window hidden (no "
+          "repaints while it runs):\n\n"
+       << "| rows | read file | snapshot (parse) | LoadRows | GetRow × N | SetCell × 5N | save "
+          "items | WriteItems | replace file | RecalculateAll (model) | recalc, window hidden |\n"
+       << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const auto& [rows, byImpl] : results) {
+        if (!byImpl.count("ours") || !byImpl.at("ours").count("breakdown"))
+            continue;
+        const auto& ours = byImpl.at("ours");
+        const Runs& bd = ours.at("breakdown");
+        md << "| " << Grouped(rows);
+        for (const char* key :
+             {"bd_read_file_ms", "bd_snapshot_ms", "bd_load_rows_ms", "bd_get_rows_ms",
+              "bd_set_cells_ms", "bd_save_items_ms", "bd_write_items_ms", "bd_replace_file_ms",
+              "bd_recalculate_model_ms"})
+            md << " | " << (AnyError(bd) ? "n/a" : Duration(MedianOf(bd, key)));
+        md << " | "
+           << (ours.count("recalc-hidden") && !AnyError(ours.at("recalc-hidden"))
+                   ? Duration(MedianOf(ours.at("recalc-hidden"), "recalc-hidden_ms"))
+                   : "n/a")
+           << " |\n";
     }
     return md.str();
 }
@@ -363,7 +387,9 @@ int RunBench(const Options& o) {
         fileMb[rows] = static_cast<double>(fs::file_size(ledger)) / 1048576.0;
         for (const char* op : kOps)
             for (int run = 0; run < o.runs; ++run) measure("ours", op, rows, ledger);
+        for (int run = 0; run < o.runs; ++run) measure("ours", "recalc-hidden", rows, ledger);
         measure("ours", "ui", rows, ledger);
+        measure("ours", "breakdown", rows, ledger);
         for (const char* op : kOps) {
             for (int run = 0; run < o.naiveRuns; ++run) {
                 const Findings f = measure("naive", op, rows, ledger);

@@ -231,8 +231,8 @@ void MainWindow::CreateControls() {
                 break;
             case ControlKind::Grid:
                 cls = WC_LISTVIEWW;
-                style |= LVS_REPORT | LVS_OWNERDATA | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS |
-                         WS_TABSTOP;
+                style |=
+                    LVS_REPORT | LVS_OWNERDATA | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS | WS_TABSTOP;
                 // The sunken 2-pixel edge: the cell editor's offsets (3 from
                 // a column's edge, 4 + 25 per row below the header) put it
                 // inside the cell only with this edge.
@@ -315,6 +315,15 @@ LRESULT CALLBACK MainWindow::LinkLabelProc(HWND hwnd, UINT message, WPARAM wPara
 
 LRESULT CALLBACK MainWindow::GridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR, DWORD_PTR self) {
+    if (message == WM_PAINT) {
+        auto* window = reinterpret_cast<MainWindow*>(self);
+        window->gridPainting_ = true;
+        window->paintRow_ = -1;
+        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        window->gridPainting_ = false;
+        window->paintRow_ = -1;
+        return result;
+    }
     if (message == WM_LBUTTONDBLCLK) {
         LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
         reinterpret_cast<MainWindow*>(self)->app_->OnGridDoubleClick(
@@ -426,7 +435,17 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
         if ((info.item.mask & LVIF_TEXT) && info.item.pszText && info.item.cchTextMax > 0) {
             // Copied into the control's own buffer: a worker may change the
             // model right after.
-            const Text cell = app_->Grid().GetCell(info.item.iItem, info.item.iSubItem);
+            Text cell;
+            if (gridPainting_ && info.item.iSubItem >= 0 &&
+                info.item.iSubItem < RecordGrid::kColumns) {
+                if (paintRow_ != info.item.iItem) {
+                    paintCells_ = app_->Grid().GetRow(info.item.iItem);
+                    paintRow_ = info.item.iItem;
+                }
+                cell = paintCells_[static_cast<size_t>(info.item.iSubItem)];
+            } else {
+                cell = app_->Grid().GetCell(info.item.iItem, info.item.iSubItem);
+            }
             int written = cell.empty() ? 0
                                        : MultiByteToWideChar(
                                              936, 0, cell.data(), static_cast<int>(cell.size()),

@@ -78,6 +78,14 @@ class MainWindow {
     std::unique_ptr<ListGridView> gridView_;
     std::unique_ptr<LedgerApp> app_;
 
+    // While the grid paints, the row it draws is fetched from the model once
+    // (the list view asks for each visible cell of a row in turn): one lock
+    // per row instead of one per cell, so a worker changing the model is not
+    // held up by the paint.
+    bool gridPainting_ = false;
+    int paintRow_ = -1;
+    RecordGrid::Row paintCells_;
+
     std::atomic<bool> gridChangePending_{false};
     int shownRows_ = 0;
     bool closing_ = false;

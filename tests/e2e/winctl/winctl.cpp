@@ -14,11 +14,14 @@
 //   winctl rect      --hwnd H [--id N]            {"left", "top", "right", "bottom",
 //                                                  "visible"}, screen pixels
 //   winctl list      --hwnd H --id N              {"columns", "rows": [[cell, ...], ...]}
+//   winctl count     --hwnd H --id N              {"rows"}: the list view's row count alone,
+//                                                 cheap also for a ledger of 10,000 rows
 //   winctl cell      --hwnd H --id N --row R --col C
 //                                                 {"text", "left", "top", "right", "bottom"}
 //   winctl dialog    --pid P [--press ok|yes|no|cancel] [--timeout MS]
 //        waits for a dialog box of the process: {"hwnd", "title", "text", "buttons"}
 //   winctl wait-exit --pid P [--timeout MS]       {"ended", "exit_code"}
+//   winctl kill      --pid P                      TerminateProcess, as a crash would end it
 //
 // H may be decimal or 0x-hex; a control is found by its id among all the
 // window's descendants (controls inside group boxes included). Clicks and
@@ -420,6 +423,13 @@ int ListCommand(const Args& args) {
     return Print(Json().Number("columns", columns).Add("rows", body));
 }
 
+int CountCommand(const Args& args) {
+    HWND list = TargetArg(args);
+    if (list == nullptr || !args.Has(L"--id"))
+        return Fail(kNotFound, L"no such list view");
+    return Print(Json().Number("rows", SendTo(list, LVM_GETITEMCOUNT, 0, 0)));
+}
+
 int CellCommand(const Args& args) {
     HWND list = TargetArg(args);
     if (list == nullptr || !args.Has(L"--id") || !args.Has(L"--row") || !args.Has(L"--col"))
@@ -507,6 +517,18 @@ int WaitExitCommand(const Args& args) {
     return Print(Json().Bool("ended", true).Number("exit_code", code));
 }
 
+int KillCommand(const Args& args) {
+    const DWORD pid = static_cast<DWORD>(args.Number(L"--pid"));
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+    if (process == nullptr)
+        return Fail(kNotFound, L"no such process");
+    const bool killed = TerminateProcess(process, 1) != 0;
+    CloseHandle(process);
+    if (!killed)
+        return Fail(kNotFound, L"the process could not be terminated");
+    return Print(Json().Bool("killed", true));
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -526,11 +548,15 @@ int wmain(int argc, wchar_t** argv) {
         return RectCommand(args);
     if (c == L"list")
         return ListCommand(args);
+    if (c == L"count")
+        return CountCommand(args);
     if (c == L"cell")
         return CellCommand(args);
     if (c == L"dialog")
         return DialogCommand(args);
     if (c == L"wait-exit")
         return WaitExitCommand(args);
+    if (c == L"kill")
+        return KillCommand(args);
     return Fail(kUsage, L"unknown command");
 }

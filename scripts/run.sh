@@ -81,7 +81,7 @@ fi
 program=$!
 
 if [ "$virtual" = 1 ]; then
-  shot=$app/screenshot.png
+  shot=$HETIAN_WINE_ROOT/screenshot.png
   winctl wait --title "$title" --timeout 30000 >/dev/null
   sleep 1  # let it paint
   import -window root "$shot" 2>>"$log" || echo "run: the screenshot failed (see $log)"

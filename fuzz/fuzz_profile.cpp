@@ -14,7 +14,14 @@
 //    snapshot;
 //  - every other name reads as it did before (names that could be the same
 //    item, compared loosely, are left out);
-//  - writing the same value again leaves the file's bytes as they are.
+//  - no line of the file but the key's own changes: every other line keeps
+//    its bytes (new lines may be added);
+//  - writing the same value again leaves the file's bytes as they are;
+//  - a failed replacement or an unreadable file is reported and changes
+//    nothing.
+// Last, a batch of writes (WriteItems) under any names and values, line
+// breaks included, gives the same bytes as those writes one at a time, with
+// at most one replacement of the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -131,6 +138,7 @@ struct Names {
     std::vector<Text> sections;
     std::vector<Text> keys;
     std::vector<Text> values;
+    std::vector<Text> lines;  // the first few lines as they stand
 };
 
 void AddOnce(std::vector<Text>& list, TextView name, size_t limit) {
@@ -157,6 +165,8 @@ Names NamesOf(TextView file) {
         if (!trimmed.empty() && trimmed.front() == '[' && close != TextView::npos)
             AddOnce(names.sections, trimmed.substr(1, close - 1), 3);
         AddOnce(names.keys, line.substr(0, equals), kMaxKeys);
+        if (names.lines.size() < kMaxWrites)
+            names.lines.emplace_back(line);
     }
     if (names.values.empty())
         names.values.emplace_back(" \"fuzz\" ");
@@ -199,9 +209,25 @@ Reads CheckReads(const DataFile& file, const Names& names) {
 }
 
 // Returns the reads after the write.
+// Whether new differs from old in at most one line of old: what lies
+// between their common start and their common end holds no line break of
+// old. (Lines added at one place leave nothing of old there.)
+bool ChangesAtMostOneLine(TextView old, TextView now) {
+    size_t prefix = 0;
+    while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix]) ++prefix;
+    size_t suffix = 0;
+    while (suffix < old.size() - prefix && suffix < now.size() - prefix &&
+           old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    return old.substr(prefix, old.size() - prefix - suffix).find_first_of("\r\n") == TextView::npos;
+}
+
 Reads CheckWrite(DataFile& file, MemoryFileSystem& fs, const Names& names, const Reads& before,
                  TextView section, TextView key, TextView value) {
+    const std::string old = FileBytes(fs).value_or("");
     FUZZ_CHECK(file.WriteItem(section, key, value), "a write to memory succeeds");
+    FUZZ_CHECK(ChangesAtMostOneLine(old, FileBytes(fs).value_or("")),
+               "a write keeps every other line byte for byte");
     const Text expected = ExpectedRead(value);
     FUZZ_CHECK(file.ReadItem(section, key) == expected,
                "a written key reads as its value, trimmed and unquoted");
@@ -253,6 +279,28 @@ void CheckFailedWrites(DataFile& file, MemoryFileSystem& fs, TextView section, T
     FUZZ_CHECK(FileBytes(fs) == bytes, "an unreadable file keeps its bytes");
 }
 
+void CheckBatch(TextView input, const Names& names) {
+    const Text& section = names.sections[names.sections.size() - 1];
+    std::vector<DataFile::Item> items;
+    for (size_t i = 0; i < names.lines.size(); ++i)
+        items.push_back({names.lines[i], names.values[(i + 1) % names.values.size()]});
+    // A value with a line break: it becomes a line of its own.
+    items.push_back({names.keys.back(), names.values.front() + "\r\n" + names.values.back()});
+
+    MemoryFileSystem batchFs, singleFs;
+    if (!input.empty()) {
+        batchFs.SetFile(kPath, input);
+        singleFs.SetFile(kPath, input);
+    }
+    DataFile batch(batchFs, kPath), single(singleFs, kPath);
+    FUZZ_CHECK(batch.WriteItems(section, items), "a batch in memory succeeds");
+    FUZZ_CHECK(batchFs.ReplaceCount() <= 1, "a batch replaces the file at most once");
+    for (const DataFile::Item& item : items)
+        FUZZ_CHECK(single.WriteItem(section, item.key, item.value), "a write in memory succeeds");
+    FUZZ_CHECK(FileBytes(batchFs) == FileBytes(singleFs),
+               "a batch writes the bytes of its writes one at a time");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -281,5 +329,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (w + 1 == writeKeys.size())
             CheckFailedWrites(file, fs, section, key, value);
     }
+    CheckBatch(input, names);
     return 0;
 }

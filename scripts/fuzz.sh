@@ -5,8 +5,10 @@
 # the result; exits 1 if any target found a crash or a violated property.
 # Not part of the test command.
 #
-# usage: scripts/fuzz.sh [-t SECONDS] [TARGET...]
+# usage: scripts/fuzz.sh [-t SECONDS] [-c] [TARGET...]
 #   -t SECONDS  time per target (default: $FUZZ_SECONDS, else 60)
+#   -c          afterwards, replay each target's corpus in a build with source
+#               coverage (build/fuzz-cov) and print llvm-cov's report of src/
 #   TARGET      fuzz_row_line fuzz_text_to_int fuzz_profile fuzz_skin (default: all)
 #
 # Each target reads its committed seeds (fuzz/corpus/<target>, never written)
@@ -21,10 +23,12 @@ BUILD="$ROOT/build/fuzz"
 ALL_TARGETS=(fuzz_row_line fuzz_text_to_int fuzz_profile fuzz_skin)
 
 seconds="${FUZZ_SECONDS:-60}"
-while getopts "t:h" option; do
+coverage_report=0
+while getopts "t:ch" option; do
     case "$option" in
         t) seconds="$OPTARG" ;;
-        h) sed -n '2,17p' "$0"; exit 0 ;;
+        c) coverage_report=1 ;;
+        h) sed -n '2,19p' "$0"; exit 0 ;;
         *) exit 2 ;;
     esac
 done
@@ -81,7 +85,29 @@ for target in "${targets[@]}"; do
     summary+=("$line")
 done
 
+# Replays every corpus once (-runs=0 mutates nothing) in a build instrumented
+# for source coverage, and reports the lines of src/ that were reached.
+report_coverage() {
+    local cov="$ROOT/build/fuzz-cov"
+    cmake -S "$ROOT/fuzz" -B "$cov" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+        -DHETIAN_FUZZ_COVERAGE=ON >/dev/null
+    cmake --build "$cov" --target "${targets[@]}" >/dev/null
+    rm -rf "$cov/profiles"
+    mkdir -p "$cov/profiles"
+    local objects=()
+    for target in "${targets[@]}"; do
+        LLVM_PROFILE_FILE="$cov/profiles/$target.profraw" "$cov/$target" -runs=0 \
+            "$BUILD/corpus/$target" "$ROOT/fuzz/corpus/$target" >/dev/null 2>&1 || true
+        objects+=(-object "$cov/$target")
+    done
+    llvm-profdata merge -sparse "$cov"/profiles/*.profraw -o "$cov/profiles/all.profdata"
+    echo
+    echo "Source coverage of src/ reached by the corpus:"
+    llvm-cov report "${objects[@]:1}" -instr-profile="$cov/profiles/all.profdata" "$ROOT/src"
+}
+
 echo
 echo "Summary:"
 printf '  %s\n' "${summary[@]}"
+[ "$coverage_report" -eq 0 ] || report_coverage
 exit "$failed"

@@ -23,41 +23,14 @@
 #include "store/DataFile.h"
 #include "support/FakePorts.h"
 #include "support/FakeSkinPorts.h"
+#include "WindowTestKit.h"
 
 namespace hetian::win32 {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace control;
-
-std::wstring TextOf(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(hwnd, text.data(), length + 1);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
-RECT RectInParent(HWND hwnd) {
-    RECT rect{};
-    GetWindowRect(hwnd, &rect);
-    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-std::string ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-bool Visible(HWND hwnd) {
-    return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-}
+using namespace testkit;
 
 // How the window paints a control: what it answers WM_CTLCOLORSTATIC with
 // for it (the brush's colour and the text colour it sets), and the grid's
@@ -107,21 +80,8 @@ class BrokenSkins : public SkinCataloguePort {
 
 class AppearanceWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        INITCOMMONCONTROLSEX controls{sizeof(controls),
-                                      ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        folder_ = fs::path(temp) / (L"hetian-appearance-" + std::to_wstring(GetCurrentProcessId()) +
-                                    L"-" + std::to_wstring(GetTickCount()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        window_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { InitCommonControlsForTests(); }
+    void TearDown() override { window_.reset(); }
 
     MainWindow& Open(SkinPorts* skins = nullptr) {
         window_.reset();
@@ -167,7 +127,8 @@ class AppearanceWindowTest : public ::testing::Test {
                        "[\xCA\xFD\xBE\xDD]\r\n\xC6\xA4\xB7\xF4=" + std::string(number) + "\r\n");
     }
 
-    fs::path folder_;
+    ProgramFolder program_{L"appearance"};
+    const fs::path& folder_ = program_.Path();
     testing::FakeMessages messages_;
     testing::FakeShell shell_;
     ResourceSkinCatalogue catalogue_{GetModuleHandleW(nullptr)};
@@ -292,13 +253,13 @@ TEST_F(AppearanceWindowTest, InstructionsButtonShowsAndHidesThePanel) {
     HWND button = Control(按钮4);
     HWND panel = Control(标签2);
     EXPECT_EQ(TextOf(panel), GbkToWide(texts::kInstructionsText));
-    EXPECT_FALSE(Visible(panel));
+    EXPECT_FALSE(IsVisible(panel));
     Click(按钮4);
     EXPECT_EQ(TextOf(button), L"点击关闭");
-    EXPECT_TRUE(Visible(panel));
+    EXPECT_TRUE(IsVisible(panel));
     Click(按钮4);
     EXPECT_EQ(TextOf(button), L"使用说明");
-    EXPECT_FALSE(Visible(panel));
+    EXPECT_FALSE(IsVisible(panel));
 }
 
 TEST_F(AppearanceWindowTest, GridFollowsTheWindowsOuterSize) {
@@ -317,7 +278,7 @@ TEST_F(AppearanceWindowTest, GridFollowsTheWindowsOuterSize) {
         GetWindowRect(window.Handle(), &outer);
         const int width = outer.right - outer.left;
         const int height = outer.bottom - outer.top;
-        const RECT rect = RectInParent(grid);
+        const RECT rect = RectIn(grid);
         EXPECT_EQ(rect.left, 1);
         EXPECT_EQ(rect.top, 124);
         EXPECT_EQ(rect.right - rect.left, width);
@@ -327,7 +288,7 @@ TEST_F(AppearanceWindowTest, GridFollowsTheWindowsOuterSize) {
     // size of 775 x 525.
     SetWindowPos(window.Handle(), nullptr, 0, 0, 789, 683,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const RECT rect = RectInParent(grid);
+    const RECT rect = RectIn(grid);
     EXPECT_EQ(rect.right - rect.left, 789);
     EXPECT_EQ(rect.bottom - rect.top, 533);
 }

@@ -15,93 +15,23 @@
 
 #include "app/window/MainWindow.h"
 #include "support/FakePorts.h"
+#include "WindowTestKit.h"
 
 namespace hetian::win32 {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace control;
-
-// Handles the thread's messages (without TranslateMessage: the tests send
-// their WM_CHAR themselves) until done() holds or five seconds pass.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT)
-                DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
-// Handles every message that is waiting, then whatever follows within 100 ms
-// (a focus change or a repaint that the first messages caused).
-void PumpPending() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-    PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
-}
-
-// The control's rectangle in the main window's client coordinates.
-RECT RectInWindow(HWND control, HWND window) {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-std::wstring TextOf(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(hwnd, text.data(), length + 1);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
-// Read with the Win32 file functions, the way the program's files are meant.
-std::string ReadFileBytes(const fs::path& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return {};
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-bool IsVisible(HWND hwnd) {
-    return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-}
+using namespace testkit;
 
 // Public helpers: the tables below drive the window through them.
 class CellEditorWindowTest : public ::testing::Test {
   public:
     void SetUp() override {
-        INITCOMMONCONTROLSEX controls{sizeof(controls),
-                                      ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        static int serial = 0;
-        folder_ = fs::path(temp) / (L"hetian-editor-" + std::to_wstring(GetCurrentProcessId()) +
-                                    L"-" + std::to_wstring(++serial));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        InitCommonControlsForTests();
         Open();
     }
-    void TearDown() override {
-        window_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void TearDown() override { window_.reset(); }
 
     // A fresh window on the program folder. It is not shown: tests run side
     // by side on one display, and a window that became the foreground window
@@ -230,7 +160,8 @@ class CellEditorWindowTest : public ::testing::Test {
         Type(text);
     }
 
-    fs::path folder_;
+    ProgramFolder program_{L"editor"};
+    const fs::path& folder_ = program_.Path();
     testing::FakeMessages messages_;
     testing::FakeShell shell_;
     std::unique_ptr<MainWindow> window_;
@@ -270,8 +201,8 @@ TEST_P(CellEditorWindowCellTest, DoubleClickEditsTheCellAndEnterWritesIt) {
     // the cell's text.
     ASSERT_TRUE(IsVisible(Editor()));
     EXPECT_EQ(GetFocus(), Editor()) << "the grid's own handling keeps the focus away";
-    const RECT editor = RectInWindow(Editor(), window_->Handle());
-    const RECT grid = RectInWindow(Grid(), window_->Handle());
+    const RECT editor = RectIn(Editor(), window_->Handle());
+    const RECT grid = RectIn(Grid(), window_->Handle());
     EXPECT_EQ(editor.left, grid.left + ColumnLeft(c.column) + 4);
     EXPECT_EQ(editor.top, grid.top + HeaderHeight() + 25 * c.row + 5);
     EXPECT_EQ(editor.right - editor.left,
@@ -316,7 +247,7 @@ TEST_F(CellEditorWindowTest, TheTypedTextReachesTheDataFile) {
     Type(L"\u661F\u6CB3");  // 星河
     Enter();
     Close();
-    const std::string stored = ReadFileBytes(folder_ / L"\u6570\u636e.ini");
+    const std::string stored = ReadFileBytes(program_.DataFile());
     EXPECT_NE(stored.find("\r\n2=|\xD0\xC7\xBA\xD3|"), std::string::npos) << stored;
 }
 
@@ -371,11 +302,11 @@ TEST_F(CellEditorWindowTest, EditorStaysWhereItWasWhenTheGridScrolls) {
 
     DoubleClickCell(1, 2);
     ASSERT_TRUE(IsVisible(Editor()));
-    const RECT placed = RectInWindow(Editor(), window_->Handle());
+    const RECT placed = RectIn(Editor(), window_->Handle());
     for (int i = 0; i < 3; ++i) SendMessageW(Grid(), WM_VSCROLL, SB_LINEDOWN, 0);
     PumpPending();
     ASSERT_EQ(GetScrollPos(Grid(), SB_VERT), 3);
-    const RECT after = RectInWindow(Editor(), window_->Handle());
+    const RECT after = RectIn(Editor(), window_->Handle());
     EXPECT_TRUE(EqualRect(&placed, &after));
     EXPECT_EQ(GetFocus(), Editor());
     Enter();
@@ -384,8 +315,8 @@ TEST_F(CellEditorWindowTest, EditorStaysWhereItWasWhenTheGridScrolls) {
     // scroll position and lands on it.
     DoubleClickCell(5, 2);
     ASSERT_TRUE(IsVisible(Editor()));
-    const RECT editor = RectInWindow(Editor(), window_->Handle());
-    const RECT grid = RectInWindow(Grid(), window_->Handle());
+    const RECT editor = RectIn(Editor(), window_->Handle());
+    const RECT grid = RectIn(Grid(), window_->Handle());
     EXPECT_EQ(editor.top, grid.top + HeaderHeight() + 25 * 2 + 5);
     EXPECT_NEAR(editor.top, CellRectInWindow(5, 2).top, 2);
     EXPECT_EQ(TextOf(Editor()), L"");

@@ -5,11 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,38 +13,14 @@
 #include "app/GbkText.h"
 #include "app/window/MainWindow.h"
 #include "support/FakePorts.h"
+#include "WindowTestKit.h"
 
 namespace hetian::win32 {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace control;
-
-// Handles the window's messages until done() holds or five seconds pass.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;  // the window ended; later windows of the test go on
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
-std::wstring TextOf(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(hwnd, text.data(), length + 1);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
+using namespace testkit;
 
 std::string ClassOf(HWND hwnd) {
     char name[64] = {};
@@ -56,42 +28,16 @@ std::string ClassOf(HWND hwnd) {
     return name;
 }
 
-// The control's rectangle in its parent's client coordinates.
-RECT RectInParent(HWND hwnd) {
-    RECT rect{};
-    GetWindowRect(hwnd, &rect);
-    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-std::string ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A fresh program folder per test, removed afterwards.
+// A fresh program folder per test.
 class MainWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        INITCOMMONCONTROLSEX controls{sizeof(controls),
-                                      ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        folder_ = fs::path(temp) / (L"hetian-window-" + std::to_wstring(GetCurrentProcessId()) +
-                                    L"-" + std::to_wstring(GetTickCount()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        window_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { InitCommonControlsForTests(); }
+    void TearDown() override { window_.reset(); }
 
     MainWindow& Open() {
         window_.reset();
         MainWindowOptions options;
-        options.programFolder = folder_;
+        options.programFolder = folder_.Path();
         options.messages = &messages_;
         options.shell = &shell_;
         window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
@@ -119,9 +65,9 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(PumpUntil([&] { return !window_->Alive(); }));
         window_.reset();
     }
-    std::string DataFileBytes() { return ReadFileBytes(folder_ / L"\u6570\u636e.ini"); }
+    std::string DataFileBytes() { return ReadFileBytes(folder_.DataFile()); }
 
-    fs::path folder_;
+    ProgramFolder folder_{L"window"};
     testing::FakeMessages messages_;
     testing::FakeShell shell_;
     std::unique_ptr<MainWindow> window_;
@@ -202,7 +148,7 @@ TEST_F(MainWindowTest, EveryControlHasItsKindParentPlaceCaptionAndVisibility) {
         ASSERT_NE(hwnd, nullptr);
         EXPECT_EQ(GetDlgCtrlID(hwnd), e.id);
         EXPECT_EQ(GetParent(hwnd), e.parent == none ? window.Handle() : Control(e.parent));
-        const RECT rect = RectInParent(hwnd);
+        const RECT rect = RectIn(hwnd);
         EXPECT_EQ(rect.left, e.left);
         EXPECT_EQ(rect.top, e.top);
         EXPECT_EQ(rect.right - rect.left, e.width);

@@ -6,7 +6,8 @@
 // then prints the medians as a Markdown table.
 //
 //   hetian_scale_bench [--sizes 1000,10000,100000] [--runs 5] [--naive-runs 3]
-//                      [--budget-s 20] [--work DIR] [--out FILE]
+//                      [--budget-s 20] [--naive-max-rows 10000] [--work DIR]
+//                      [--out FILE]
 #include <windows.h>
 #include <commctrl.h>
 
@@ -48,6 +49,10 @@ struct Options {
     int runs = 5;
     int naiveRuns = 3;
     double budgetS = 20;
+    // Above this many rows the naive save and recalculation are left out:
+    // preparing them (a list view holding every text, Wine re-reading the
+    // whole file) is itself unbounded by the budget.
+    int naiveMaxRows = 10000;
     fs::path work;
     fs::path out;
 };
@@ -341,6 +346,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
             o.naiveRuns = std::max(0, _wtoi(argv[++i]));
         } else if (arg == L"--budget-s" && hasValue) {
             o.budgetS = _wtof(argv[++i]);
+        } else if (arg == L"--naive-max-rows" && hasValue) {
+            o.naiveMaxRows = _wtoi(argv[++i]);
         } else if (arg == L"--work" && hasValue) {
             o.work = argv[++i];
         } else if (arg == L"--out" && hasValue) {
@@ -391,6 +398,8 @@ int RunBench(const Options& o) {
         measure("ours", "ui", rows, ledger);
         measure("ours", "breakdown", rows, ledger);
         for (const char* op : kOps) {
+            if (std::string(op) != "startup" && rows > o.naiveMaxRows)
+                continue;
             for (int run = 0; run < o.naiveRuns; ++run) {
                 const Findings f = measure("naive", op, rows, ledger);
                 // A run that ran out of budget is not repeated: one bounded
@@ -425,7 +434,8 @@ int wmain(int argc, wchar_t** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: hetian_scale_bench [--sizes 1000,10000,100000] [--runs 5] "
-                     "[--naive-runs 3] [--budget-s 20] [--work DIR] [--out FILE]\n");
+                     "[--naive-runs 3] [--budget-s 20] [--naive-max-rows 10000] [--work DIR] "
+                     "[--out FILE]\n");
         return 64;
     }
     return RunBench(options);

@@ -81,6 +81,86 @@ int RecordGrid::InsertRow(int position, TextView firstCell) {
     return index;
 }
 
+// The start of every cell of a packed row, plus one past the end of the
+// last: cell c is [starts[c], starts[c + 1] - 1).
+std::array<size_t, RecordGrid::kColumns + 1> CellStarts(const std::string& packed) {
+    std::array<size_t, RecordGrid::kColumns + 1> starts{};
+    size_t at = 0;
+    for (int c = 0; c < RecordGrid::kColumns; ++c) {
+        starts[static_cast<size_t>(c)] = at;
+        const size_t nul = packed.find('\0', at);
+        at = (nul == std::string::npos ? packed.size() : nul) + 1;
+    }
+    starts[RecordGrid::kColumns] = packed.size() + 1;
+    return starts;
+}
+
+void RecordGrid::GetCells(int row, const int* columns, size_t count, Text* texts) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool inside = row >= 0 && row < static_cast<int>(rows_.size());
+    if (!inside) {
+        for (size_t i = 0; i < count; ++i) texts[i].clear();
+        return;
+    }
+    const std::string& packed = rows_[static_cast<size_t>(row)];
+    const auto starts = CellStarts(packed);
+    for (size_t i = 0; i < count; ++i) {
+        const int c = columns[i];
+        if (c < 0 || c >= kColumns) {
+            texts[i].clear();
+            continue;
+        }
+        const size_t start = starts[static_cast<size_t>(c)];
+        texts[i].assign(packed, start, starts[static_cast<size_t>(c) + 1] - 1 - start);
+    }
+}
+
+bool RecordGrid::SetCells(int row, const CellText* cells, size_t count) {
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (row < 0 || row >= static_cast<int>(rows_.size()))
+            return false;
+        std::string& packed = rows_[static_cast<size_t>(row)];
+        const auto starts = CellStarts(packed);
+        // The new text of each column: the old one unless a cell names it
+        // (the last one given wins).
+        std::array<TextView, kColumns> texts;
+        for (int c = 0; c < kColumns; ++c) {
+            const size_t start = starts[static_cast<size_t>(c)];
+            texts[static_cast<size_t>(c)] =
+                TextView(packed).substr(start, starts[static_cast<size_t>(c) + 1] - 1 - start);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const int c = cells[i].column;
+            if (c < 0 || c >= kColumns)
+                continue;
+            texts[static_cast<size_t>(c)] = UpToNul(cells[i].text);
+        }
+        for (int c = 0; c < kColumns && !changed; ++c) {
+            const size_t start = starts[static_cast<size_t>(c)];
+            changed =
+                texts[static_cast<size_t>(c)] !=
+                TextView(packed).substr(start, starts[static_cast<size_t>(c) + 1] - 1 - start);
+        }
+        if (changed) {
+            std::string rebuilt;
+            size_t size = kColumns - 1;
+            for (const TextView& t : texts) size += t.size();
+            rebuilt.reserve(size);
+            for (int c = 0; c < kColumns; ++c) {
+                if (c > 0)
+                    rebuilt.push_back('\0');
+                rebuilt.append(texts[static_cast<size_t>(c)]);
+            }
+            packed.swap(rebuilt);
+        }
+    }
+    if (changed)
+        Notify(Change::Cells);
+    return true;
+}
+
 RecordGrid::Row RecordGrid::GetRow(int row) const {
     Row out;
     std::lock_guard<std::mutex> lock(mutex_);

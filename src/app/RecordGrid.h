@@ -31,6 +31,17 @@ class RecordGrid {
     // Inserts a row with the given column-0 text and empty other cells. A
     // position beyond the last row appends; returns the new row's index.
     int InsertRow(int position, TextView firstCell);
+    // Several cells of one row in one step: texts[i] gets the text of
+    // columns[i] (the empty text for a cell outside the grid).
+    void GetCells(int row, const int* columns, size_t count, Text* texts) const;
+    struct CellText {
+        int column;
+        TextView text;
+    };
+    // Sets several cells of one row in one step, with one change notice.
+    // Cells outside the grid are left out; false when the row does not exist.
+    bool SetCells(int row, const CellText* cells, size_t count);
+
     // One whole row at once (empty cells for a row outside the grid).
     Row GetRow(int row) const;
     // Appends many rows under one lock (the load at start-up).

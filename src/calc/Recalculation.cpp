@@ -1,5 +1,7 @@
 #include "calc/Recalculation.h"
 
+#include <iterator>
+
 #include "app/Conversions.h"
 #include "app/Texts.h"
 
@@ -21,24 +23,36 @@ int64_t Sub(int64_t a, int64_t b) {
 Totals RecalculateAll(RecordGrid& grid, SummaryBoxes& boxes, DataFile& file) {
     Totals totals;
     const int rows = grid.RowCount();
+    // The columns read, in one step per row: a cell typed into meanwhile is
+    // read completely before or after, never half.
+    static constexpr int kInputs[] = {column::kInvested,       column::kSiteReward,
+                                      column::kUplineCashBack, column::kReferralReward,
+                                      column::kReferrals,      column::kDownlineCashBack};
+    Text texts[std::size(kInputs)];
     for (int r = 0; r < rows; ++r) {
-        // One whole row at a time: a cell typed into meanwhile is either read
-        // completely before or after, never half.
-        const RecordGrid::Row row = grid.GetRow(r);
-        auto in = [&row](int c) -> int64_t { return TextToInt(row[c]); };
-        const int64_t referralProfit = in(column::kReferralReward)*in(column::kReferrals);
-        const int64_t referralCost = in(column::kDownlineCashBack)*in(column::kReferrals);
-        const int64_t rewards = Add(in(column::kSiteReward), in(column::kUplineCashBack));
+        grid.GetCells(r, kInputs, std::size(kInputs), texts);
+        const int64_t invested = TextToInt(texts[0]);
+        const int64_t siteReward = TextToInt(texts[1]);
+        const int64_t uplineCashBack = TextToInt(texts[2]);
+        const int64_t referralReward = TextToInt(texts[3]);
+        const int64_t referrals = TextToInt(texts[4]);
+        const int64_t downlineCashBack = TextToInt(texts[5]);
+        const int64_t referralProfit = referralReward * referrals;
+        const int64_t referralCost = downlineCashBack * referrals;
+        const int64_t rewards = Add(siteReward, uplineCashBack);
         const int64_t profit = Add(rewards, referralProfit);
         const int64_t netProfit = Sub(profit, referralCost);
-        const int64_t total = Add(Add(rewards, in(column::kInvested)), referralProfit);
-        grid.SetCell(r, column::kReferralProfit, IntToText(referralProfit));
-        grid.SetCell(r, column::kReferralCost, IntToText(referralCost));
-        grid.SetCell(r, column::kProfit, IntToText(profit));
-        grid.SetCell(r, column::kNetProfit, IntToText(netProfit));
-        grid.SetCell(r, column::kTotal, IntToText(total));
+        const int64_t total = Add(Add(rewards, invested), referralProfit);
+        const Text derived[] = {IntToText(referralProfit), IntToText(referralCost),
+                                IntToText(profit), IntToText(netProfit), IntToText(total)};
+        const RecordGrid::CellText cells[] = {{column::kReferralProfit, derived[0]},
+                                              {column::kReferralCost, derived[1]},
+                                              {column::kProfit, derived[2]},
+                                              {column::kNetProfit, derived[3]},
+                                              {column::kTotal, derived[4]}};
+        grid.SetCells(r, cells, std::size(cells));
         totals.income = Add(totals.income, total);
-        totals.expense = Add(totals.expense, Add(in(column::kSiteReward), referralCost));
+        totals.expense = Add(totals.expense, Add(siteReward, referralCost));
         totals.netProfit = Add(totals.netProfit, netProfit);
     }
     const Text income = IntToText(totals.income);

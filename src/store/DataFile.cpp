@@ -56,6 +56,13 @@ bool DataFile::WriteItem(TextView section, TextView key, TextView value) {
 }
 
 bool DataFile::WriteItems(TextView section, const std::vector<Item>& items) {
+    return WriteItems(section, items.size(), [&items](size_t i, Text& key, Text& value) {
+        key = items[i].key;
+        value = items[i].value;
+    });
+}
+
+bool DataFile::WriteItems(TextView section, size_t count, const ItemSource& item) {
     if (path_.empty())
         return false;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -66,7 +73,14 @@ bool DataFile::WriteItems(TextView section, const std::vector<Item>& items) {
     if (read == ReadResult::Missing)
         bytes.clear();
     profile::ProfileEditor editor(bytes, MatchName(section));
-    for (const Item& item : items) editor.Write(profile::SkipLeadingControls(item.key), item.value);
+    Text key;
+    Text value;
+    for (size_t i = 0; i < count; ++i) {
+        key.clear();
+        value.clear();
+        item(i, key, value);
+        editor.Write(profile::SkipLeadingControls(key), value);
+    }
     if (!editor.Changed())
         return true;
     std::string result = editor.Result();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,7 +23,7 @@
 namespace hetian {
 
 class DataFile {
-public:
+  public:
     // The path's leading characters of code 0x20 and below are skipped, as
     // the program's reads and writes have always done.
     DataFile(FileSystem& fs, std::filesystem::path path);
@@ -48,11 +49,17 @@ public:
     // Several writes in one step: the same resulting bytes as writing the
     // items one at a time in this order, with a single file replacement.
     bool WriteItems(TextView section, const std::vector<Item>& items);
+    // The same for items made one at a time, while the file is being
+    // changed: item(i, key, value) gives the i-th of `count` items (key and
+    // value come cleared). Only the item at hand is held, so a save of
+    // 100,000 rows keeps no second copy of its lines.
+    using ItemSource = std::function<void(size_t index, Text& key, Text& value)>;
+    bool WriteItems(TextView section, size_t count, const ItemSource& item);
 
     // The file parsed once, for many reads (the load at start-up). Each read
     // gives what ReadItem would have given when the snapshot was taken.
     class Snapshot {
-    public:
+      public:
         Text ReadItem(TextView section, TextView key) const;
         // The numbers r in 1..maxRow, ascending and each once, for which the
         // section has a key that reads as IntToText(r) (so ReadItem of that
@@ -62,12 +69,12 @@ public:
         struct Impl;
         explicit Snapshot(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 
-    private:
+      private:
         std::shared_ptr<const Impl> impl_;
     };
     Snapshot TakeSnapshot() const;
 
-private:
+  private:
     FileSystem& fs_;
     std::filesystem::path path_;
     mutable std::mutex mutex_;

@@ -87,17 +87,19 @@ bool GridSaver::SaveGrid() {
     // and once to bound the rows, so a row appended in between is written
     // beyond the stored count (and counted by the next save).
     const int count = grid_.RowCount();
-    std::vector<DataFile::Item> items;
-    items.push_back({texts::kKeyCount, IntToText(static_cast<int32_t>(count))});
     const int rows = grid_.RowCount();
-    items.reserve(static_cast<size_t>(rows) + 1);
-    for (int r = 0; r < rows; ++r) {
-        // The row's line: cells 1 to 19, each followed by "|".
-        Text line;
-        grid_.AppendJoinedCells(r, 1, '|', line);
-        items.push_back({IntToText(static_cast<int32_t>(r + 1)), std::move(line)});
-    }
-    return file_.WriteItems(texts::kSection, items);
+    // Each row's line is made while the file is being changed, straight from
+    // the grid: cells 1 to 19, each followed by "|".
+    return file_.WriteItems(texts::kSection, static_cast<size_t>(rows) + 1,
+                            [&](size_t i, Text& key, Text& value) {
+                                if (i == 0) {
+                                    key = texts::kKeyCount;
+                                    value = IntToText(static_cast<int32_t>(count));
+                                    return;
+                                }
+                                key = IntToText(static_cast<int32_t>(i));
+                                grid_.AppendJoinedCells(static_cast<int>(i - 1), 1, '|', value);
+                            });
 }
 
 }  // namespace hetian

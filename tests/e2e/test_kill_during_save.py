@@ -1,29 +1,30 @@
 """Crash safety, proven by killing the real program in the middle of its saves.
 
-A ledger of 10,000 rows is seeded as the program writes it. Each trial
-starts hetian.exe on the file the previous trial left, checks that it loads
-whole, adds a row (so the next save has something to write), asks for a save
-("保存数据", or closing the window, which saves too) and kills at a random
-moment: the program's own process (SIGKILL of the Linux process that runs
-hetian.exe, as a crash would end it; or TerminateProcess from another
-Windows process, winctl), the whole Wine process tree of the prefix through
-its server (`wineserver -k`), or every process of the prefix, the server
-included, by SIGKILL. After every kill 数据.ini must hold, byte
-for byte, either the old ledger or the new one (one row more). A temporary
-file may be left beside it by a kill; the next successful save, which the
-test then makes, must leave none.
+A ledger of 10,000 rows (about 4 MB) is seeded as the program writes it.
+Each trial starts hetian.exe on the file the previous trial left, checks
+that it loads whole, adds a row (so the next save has something to write),
+asks for a save ("保存数据", or closing the window, which saves too) and
+kills at a random moment: the program's own process (SIGKILL of the Linux
+process that runs hetian.exe, as a crash would end it; or TerminateProcess
+from another Windows process, winctl), the whole Wine process tree of the
+prefix through its server (`wineserver -k`), or every process of the
+prefix, the server included, by SIGKILL. After every kill 数据.ini must
+hold, byte for byte, either the old ledger or the new one (one row more). A
+temporary file may be left beside it by a kill; the next successful save,
+which the test then makes, must leave none.
 
 Each kill is timed one of two ways, chosen at random: from the request,
-anywhere within the whole time a save takes (measured first, the longest of
-a few) and a fifth again, or 100 ms if that is longer; or from the moment the temporary file appears,
-anywhere within the time it takes to be written and moved in (measured
-too), so that many kills land while the replacement is being written.
-TerminateProcess is always timed from the request.
+anywhere within the whole time a save takes (measured first, the median of
+a few) and a fifth again, or 100 ms if that is longer; or from the moment
+the temporary file appears, anywhere within the time it takes to be written
+and moved in (measured too) and half as much again, so that many kills land
+while the replacement is being written. TerminateProcess is always timed
+from the request.
 
 One Wine session (display, prefix, server) serves every trial; only the
 program is restarted. Settable by environment: HETIAN_KILL_TRIALS (default
 100), HETIAN_KILL_SEED (default: random; printed either way),
-HETIAN_KILL_BUDGET_S (default 480: trials still to run when it is spent make
+HETIAN_KILL_BUDGET_S (default 500: trials still to run when it is spent make
 the test fail, not wait for the ctest timeout). A summary goes to stdout and
 to <HETIAN_E2E_OUT>/kill-during-save/summary.json.
 """
@@ -33,6 +34,7 @@ import json
 import os
 import random
 import signal
+import statistics
 import sys
 import threading
 import time
@@ -55,14 +57,25 @@ EMPTY_ROW = [""] * ROW_FIELDS  # what 添加一行数据 appends
 KILL_MODES = ("program", "TerminateProcess", "wineserver -k", "prefix SIGKILL")
 REQUESTS = ("save", "close")
 TIMINGS = ("from request", "from temp file")
-MEASUREMENTS = 2  # saves and closes timed before the trials; the longest counts
+MEASUREMENTS = 3  # saves and closes timed before the trials; the median counts
 MIN_WRITE_S = 0.002  # the least time allowed for writing the replacement
 # The least span for kills "from request": on an idle machine a save can be
 # over before winctl, which posted the request, has even ended.
 MIN_REQUEST_WINDOW_S = 0.1
 
 
-SEEDED = [campaign_row(r) for r in range(1, SEED_ROWS + 1)]
+# A long campaign description in every row: a ledger of about 4 MB, so that
+# writing its replacement takes long enough for many kills to land in it.
+DESCRIPTION = "新用户注册实名后首投满一千元返现二十元，复投另有加息券，活动期内每日限额，" * 4
+
+
+def seeded_row(r):
+    cells = campaign_row(r)
+    cells[4 - 1] += DESCRIPTION
+    return cells
+
+
+SEEDED = [seeded_row(r) for r in range(1, SEED_ROWS + 1)]
 
 
 def ledger(rows):
@@ -120,7 +133,7 @@ class KillDuringSave(unittest.TestCase):
     def setUpClass(cls):
         cls.trial_count = env_int("HETIAN_KILL_TRIALS", 100)
         cls.seed = env_int("HETIAN_KILL_SEED", random.SystemRandom().randrange(1 << 32))
-        budget = env_int("HETIAN_KILL_BUDGET_S", 480)
+        budget = env_int("HETIAN_KILL_BUDGET_S", 500)
         print(f"kill-during-save: seed {cls.seed}, {cls.trial_count} trials", flush=True)
         cls.rng = random.Random(cls.seed)
         cls.trials, cls.recoveries = [], []
@@ -160,12 +173,12 @@ class KillDuringSave(unittest.TestCase):
     @classmethod
     def _measure(cls):
         """How long a save and a close take from the request until the file
-        is replaced (the longest of a few), and how long the replacement
+        is replaced (the median of a few), and how long the replacement
         takes from its temporary file's appearance: the spans the kills are
         spread over. Also proves that the expected new bytes are the
         program's."""
-        times = {request: 0.0 for request in REQUESTS}
-        writing = MIN_WRITE_S
+        times = {request: [] for request in REQUESTS}
+        writing = []
         temp = cls.folder / TEMP_FILE
         for request in REQUESTS * MEASUREMENTS:
             app = cls._start_and_add_row()
@@ -178,9 +191,9 @@ class KillDuringSave(unittest.TestCase):
                 if time.monotonic() - start > 30:
                     raise TimeoutError(f"the {request} did not replace the data file in 30 s")
             done = time.monotonic()
-            times[request] = max(times[request], done - start)
+            times[request].append(done - start)
             if temp_seen is not None:
-                writing = max(writing, done - temp_seen)
+                writing.append(done - temp_seen)
             if request == "save":
                 cls._expect_done_message(app)
                 app.close()
@@ -192,7 +205,13 @@ class KillDuringSave(unittest.TestCase):
                     f"a clean {request} of {cls.rows} rows did not write the expected bytes "
                     f"({len(data)} bytes, expected {len(ledger(cls.rows))})"
                 )
-        return times["save"], times["close"], writing
+        # Medians: one start slowed down by a busy machine must not stretch
+        # the spans so far that most kills come after the save.
+        return (
+            statistics.median(times["save"]),
+            statistics.median(times["close"]),
+            max(statistics.median(writing or [0]), MIN_WRITE_S),
+        )
 
     # -- one trial
 
@@ -276,7 +295,7 @@ class KillDuringSave(unittest.TestCase):
                 interval=0.0005,
                 what="the temporary file",
             )
-            delay = (time.monotonic() - start) + cls.rng.uniform(0, cls.write_time)
+            delay = (time.monotonic() - start) + cls.rng.uniform(0, 1.5 * cls.write_time)
         while time.monotonic() - start < delay:
             pass  # a busy wait: sleeps are too coarse for a save of milliseconds
         record["delay_ms"] = round((time.monotonic() - start) * 1000, 2)

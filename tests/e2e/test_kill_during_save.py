@@ -83,9 +83,17 @@ def ledger(rows):
     return ledger_bytes(SEEDED + [EMPTY_ROW] * (rows - SEED_ROWS))
 
 
-def replaced(folder, inode):
-    """Whether the data file is no longer the file with this inode."""
-    return os.stat(folder / DATA_FILE).st_ino != inode
+def file_state(folder):
+    """What tells one version of the data file from the next: a replacement
+    gives a new inode, a write in place (which the program must never do,
+    but a broken build might) a new size or time."""
+    stat = os.stat(folder / DATA_FILE)
+    return stat.st_ino, stat.st_size, stat.st_mtime_ns
+
+
+def replaced(folder, state):
+    """Whether the data file has changed since file_state gave state."""
+    return file_state(folder) != state
 
 
 def env_int(name, default):
@@ -149,9 +157,12 @@ class KillDuringSave(unittest.TestCase):
                 if time.monotonic() > deadline:
                     break
                 cls.trials.append(cls._trial(i))
+                if cls.trials[-1]["outcome"] == "torn":
+                    break  # no known file left to go on from
                 if cls.trials[-1]["temp_left"]:
                     cls.recoveries.append(cls._clean_save())
-            cls.recoveries.append(cls._clean_save())
+            else:  # every trial ran: a last save, left to finish
+                cls.recoveries.append(cls._clean_save())
         cls.elapsed = time.monotonic() - started
         cls._report()
 
@@ -182,7 +193,7 @@ class KillDuringSave(unittest.TestCase):
         temp = cls.folder / TEMP_FILE
         for request in REQUESTS * MEASUREMENTS:
             app = cls._start_and_add_row()
-            before = os.stat(cls.folder / DATA_FILE).st_ino
+            before = file_state(cls.folder)
             start = cls._request(app, request)
             temp_seen = None
             while not replaced(cls.folder, before):
@@ -282,7 +293,7 @@ class KillDuringSave(unittest.TestCase):
         """A kill from here (a signal, or the server's kill) at the chosen moment."""
         temp = cls.folder / TEMP_FILE
         prefix_pids = prefix_processes(cls.session.prefix)
-        before = os.stat(cls.folder / DATA_FILE).st_ino
+        before = file_state(cls.folder)
         start = cls._request(app, request)
         if timing == "from request":
             delay = cls.rng.uniform(0, cls._window(request))
@@ -411,6 +422,7 @@ class KillDuringSave(unittest.TestCase):
     # -- the checks
 
     def test_all_trials_ran_within_the_budget(self):
+        # A torn file also ends the trials early (and fails the next test).
         self.assertEqual(len(self.trials), self.trial_count, f"seed {self.seed}")
 
     def test_every_kill_leaves_the_old_or_the_new_file(self):

@@ -107,7 +107,7 @@ def env_int(name, default):
 def prefix_processes(prefix):
     """PIDs of the live Linux processes that run in this Wine prefix (the
     server, the services, the program): those whose environment names it."""
-    marker = f"WINEPREFIX={prefix}".encode() + b"\0"
+    marker = b"\0" + f"WINEPREFIX={prefix}".encode() + b"\0"
     pids = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit() or int(entry) == os.getpid():
@@ -433,11 +433,11 @@ class KillDuringSave(unittest.TestCase):
         broken = [t for t in self.trials if not t["parses"]]
         self.assertEqual(broken, [], f"seed {self.seed}")
 
-    def test_kills_landed_before_and_after_the_replacement(self):
-        # Else the trials would prove nothing about the moment that matters.
-        outcomes = collections.Counter(t["outcome"] for t in self.trials)
-        self.assertGreater(outcomes["old"], 0, f"seed {self.seed}")
-        self.assertGreater(outcomes["new"], 0, f"seed {self.seed}")
+    def test_kills_landed_while_writing_and_after_the_move(self):
+        # Else the trials would prove nothing about the moments that matter.
+        outcomes = collections.Counter((t["outcome"], t["temp_left"]) for t in self.trials)
+        self.assertGreater(outcomes["old", True], 0, f"none while writing; seed {self.seed}")
+        self.assertGreater(outcomes["new", False], 0, f"none after the move; seed {self.seed}")
 
     def test_the_next_successful_save_leaves_no_temporary_file(self):
         expected = sorted(["hetian.exe", "SkinEngine.dll", DATA_FILE])

@@ -21,7 +21,7 @@ void ConfirmSave(bool saved, MessagePort& messages, TextView dataFileName) {
     if (saved) {
         messages.Inform(texts::kSaveDoneText, texts::kSaveDoneCaption);
     } else {
-        messages.Error(Text(texts::kSaveFailedText) + Text(dataFileName), texts::kSaveDoneCaption);
+        messages.Error(Text(texts::kSaveFailedText) + Text(dataFileName), texts::kErrorCaption);
     }
 }
 

@@ -46,6 +46,7 @@ TEST_F(CommandsTest, FailedSaveSaysSoAndNamesTheFileAndChangesNothing) {
     const auto shown = messages_.Taken();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "error");
+    EXPECT_EQ(shown[0].caption, "\xB4\xED\xCE\xF3");  // 错误
     EXPECT_NE(shown[0].text.find(PathToGbk(DataPath())), std::string::npos) << shown[0].text;
     EXPECT_EQ(shown[0].text.find("\xB1\xA3\xB4\xE6\xCD\xEA\xB3\xC9"), std::string::npos)
         << "no 保存完成 after a failure";

@@ -4,6 +4,7 @@
 // another and keep their texts readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -93,8 +94,12 @@ Bytes FontPayload(const std::u16string& face) {
 // A whole file around the given body, with a right size and checksum.
 Bytes FileOf(const Bytes& body, uint8_t major = kSkinMajorVersion,
              uint8_t minor = kSkinMinorVersion) {
-    Bytes out = {'H', 'T', 'S', 'K', 'I', 'N', major, minor, 0, 0, 0, 0, 0, 0, 0, 0};
-    out.insert(out.end(), body.begin(), body.end());
+    // Sized first and then filled: growing the 16-byte header by the body
+    // trips a false -Warray-bounds in GCC 12.
+    Bytes out(kSkinHeaderSize + body.size(), 0);
+    const uint8_t header[] = {'H', 'T', 'S', 'K', 'I', 'N', major, minor};
+    std::copy(std::begin(header), std::end(header), out.begin());
+    std::copy(body.begin(), body.end(), out.begin() + kSkinHeaderSize);
     Set32(out, 8, static_cast<uint32_t>(out.size()));
     Set32(out, 12, SkinCrc32(out.data() + kSkinHeaderSize, out.size() - kSkinHeaderSize));
     return out;

@@ -64,7 +64,8 @@ std::string_view ProfileEditor::Store(std::string_view a, std::string_view b, st
     const size_t size = a.size() + b.size() + c.size();
     if (blocks_.empty() || blockUsed_ + size > blockSize_) {
         blockSize_ = std::max(kBlockSize, size);
-        blocks_.push_back(std::make_unique<char[]>(blockSize_));
+        // Not zero-filled: every byte handed out is written first.
+        blocks_.push_back(std::unique_ptr<char[]>(new char[blockSize_]));
         blockUsed_ = 0;
     }
     char* at = blocks_.back().get() + blockUsed_;

@@ -96,6 +96,8 @@ def main():
         "",
         "namespace hetian::texts {",
         "",
+        "// One text a line, however long: the escapes are not for reading.",
+        "// clang-format off",
     ]
     for name, text, comment in TEXTS:
         shown = text.replace("\r\n", "\\r\\n")
@@ -113,6 +115,7 @@ def main():
     for i, (h, w) in enumerate(COLUMNS):
         lines.append(f"    {{{literal(h)}, {w}}},  // {i}: {h}")
     lines.append("};")
+    lines.append("// clang-format on")
     lines.append("")
     lines.append("}  // namespace hetian::texts")
     out = pathlib.Path(__file__).resolve().parent.parent / "src" / "app" / "Texts.h"

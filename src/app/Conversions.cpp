@@ -69,18 +69,26 @@ int64_t TextToInt64(TextView text) {
     return static_cast<int64_t>(ParseLeadingInteger<uint64_t>(NarrowFullWidth(text)));
 }
 
-Text IntToText(int32_t value) { return std::to_string(value); }
-Text IntToText(int64_t value) { return std::to_string(value); }
+Text IntToText(int32_t value) {
+    return std::to_string(value);
+}
+Text IntToText(int64_t value) {
+    return std::to_string(value);
+}
 
 Text RealToText(double value) {
-    if (value == 0.0) return "0";  // also -0.0
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (value == 0.0)
+        return "0";  // also -0.0
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.13g", value);
     // Widen the exponent to at least three digits: C libraries differ here.
     char* e = std::strchr(buf, 'e');
-    if (e == nullptr) return buf;
+    if (e == nullptr)
+        return buf;
     Text mantissa(buf, e);
     char sign = e[1];
     Text digits(e + 2);
@@ -91,7 +99,8 @@ Text RealToText(double value) {
 int32_t RealToInt(double value) {
     // 2^63 as a double; every double in (-2^63, 2^63) truncates to a valid int64.
     constexpr double kLimit = 9223372036854775808.0;
-    if (!(value > -kLimit && value < kLimit)) return 0;
+    if (!(value > -kLimit && value < kLimit))
+        return 0;
     int64_t whole = static_cast<int64_t>(value);
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
 }

@@ -13,6 +13,8 @@ using TextView = std::string_view;
 // True when byte b starts a two-byte GBK character (together with the byte
 // after it). Scanners step over such pairs whole, because a second byte may
 // look like "|", "[", "]", "\\" or an ASCII letter.
-constexpr bool IsGbkLeadByte(unsigned char b) { return b >= 0x80; }
+constexpr bool IsGbkLeadByte(unsigned char b) {
+    return b >= 0x80;
+}
 
 }  // namespace hetian

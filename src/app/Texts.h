@@ -4,6 +4,8 @@
 
 namespace hetian::texts {
 
+// One text a line, however long: the escapes are not for reading.
+// clang-format off
 // MainWindow title: 禾田账本  by：青柳
 inline constexpr char kWindowTitle[] = "\xBA\xCC\xCC\xEF\xD5\xCB\xB1\xBE  by\xA3\xBA\xC7\xE0\xC1\xF8";
 // 透明标签1: P2P总收入：              P2P总支出：              P2P净利润：           ...
@@ -86,5 +88,6 @@ inline constexpr ColumnSpec kColumns[20] = {
     {"\xD7\xDC\xBC\xC6", 50},  // 18: 总计
     {"\xCA\xC7\xB7\xF1\xB5\xBD\xD5\xCB", 70},  // 19: 是否到账
 };
+// clang-format on
 
 }  // namespace hetian::texts

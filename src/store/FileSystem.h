@@ -16,7 +16,7 @@ enum class ReadResult {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // Reads the whole file into bytes (cleared first).
     virtual ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) = 0;

@@ -14,7 +14,8 @@ namespace {
 std::string Convert(const char* to, const char* from, std::string_view in, const char* replacement,
                     size_t replacementSize, size_t unit) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
     std::string out;
     char* src = const_cast<char*>(in.data());
     size_t left = in.size();
@@ -39,20 +40,24 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
 
 std::wstring GbkToWide(TextView gbk) {
     const wchar_t q = L'?';
-    std::string bytes = Convert("WCHAR_T", "CP936", gbk, reinterpret_cast<const char*>(&q),
-                                sizeof q, 1);
+    std::string bytes =
+        Convert("WCHAR_T", "CP936", gbk, reinterpret_cast<const char*>(&q), sizeof q, 1);
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
                         bytes.size() / sizeof(wchar_t));
 }
 
 Text WideToGbk(std::wstring_view wide) {
-    return Convert("CP936", "WCHAR_T",
-                   std::string_view(reinterpret_cast<const char*>(wide.data()),
-                                    wide.size() * sizeof(wchar_t)),
-                   "?", 1, sizeof(wchar_t));
+    return Convert(
+        "CP936", "WCHAR_T",
+        std::string_view(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t)),
+        "?", 1, sizeof(wchar_t));
 }
 
-std::string GbkToUtf8(TextView gbk) { return Convert("UTF-8", "CP936", gbk, "?", 1, 1); }
-Text Utf8ToGbk(std::string_view utf8) { return Convert("CP936", "UTF-8", utf8, "?", 1, 1); }
+std::string GbkToUtf8(TextView gbk) {
+    return Convert("UTF-8", "CP936", gbk, "?", 1, 1);
+}
+Text Utf8ToGbk(std::string_view utf8) {
+    return Convert("CP936", "UTF-8", utf8, "?", 1, 1);
+}
 
 }  // namespace hetian

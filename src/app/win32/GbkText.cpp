@@ -10,7 +10,8 @@ namespace {
 constexpr UINT kGbk = 936;
 
 std::wstring ToWide(UINT codePage, std::string_view s) {
-    if (s.empty()) return {};
+    if (s.empty())
+        return {};
     int n = MultiByteToWideChar(codePage, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(codePage, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
@@ -18,7 +19,8 @@ std::wstring ToWide(UINT codePage, std::string_view s) {
 }
 
 std::string FromWide(UINT codePage, std::wstring_view w) {
-    if (w.empty()) return {};
+    if (w.empty())
+        return {};
     int n = WideCharToMultiByte(codePage, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
                                 nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
@@ -29,9 +31,17 @@ std::string FromWide(UINT codePage, std::wstring_view w) {
 
 }  // namespace
 
-std::wstring GbkToWide(TextView gbk) { return ToWide(kGbk, gbk); }
-Text WideToGbk(std::wstring_view wide) { return FromWide(kGbk, wide); }
-std::string GbkToUtf8(TextView gbk) { return FromWide(CP_UTF8, GbkToWide(gbk)); }
-Text Utf8ToGbk(std::string_view utf8) { return WideToGbk(ToWide(CP_UTF8, utf8)); }
+std::wstring GbkToWide(TextView gbk) {
+    return ToWide(kGbk, gbk);
+}
+Text WideToGbk(std::wstring_view wide) {
+    return FromWide(kGbk, wide);
+}
+std::string GbkToUtf8(TextView gbk) {
+    return FromWide(CP_UTF8, GbkToWide(gbk));
+}
+Text Utf8ToGbk(std::string_view utf8) {
+    return WideToGbk(ToWide(CP_UTF8, utf8));
+}
 
 }  // namespace hetian

@@ -137,10 +137,7 @@ class HeldWorkers : public WorkerPort {
 
 TEST_F(CommandsTest, ClosingWaitsForStartedWorkersAndIgnoresNewCommands) {
     HeldWorkers held;
-    app_ = std::make_unique<LedgerApp>(
-        MainControls{window_, grid_, editor_, SummaryBoxes{income_, expense_, netProfit_, total_},
-                     editMode_, browseMode_, instructions_, panel_},
-        Services{messages_, shell_, held, files_, kFolder});
+    Build(held);
     Start();
     App().AddRow();
     App().AddRow();
@@ -170,10 +167,7 @@ TEST_F(CommandsTest, WorkerThatCannotStartChangesNothing) {
 
 TEST_F(CommandsTest, ConcurrentSavesAndAddsNeverMixLines) {
     ThreadWorkers threads;
-    app_ = std::make_unique<LedgerApp>(
-        MainControls{window_, grid_, editor_, SummaryBoxes{income_, expense_, netProfit_, total_},
-                     editMode_, browseMode_, instructions_, panel_},
-        Services{messages_, shell_, threads, files_, kFolder});
+    Build(threads);
     Start();
     for (int i = 0; i < 40; ++i) {
         App().AddRow();

@@ -39,14 +39,18 @@ class LedgerFixture : public ::testing::Test {
     LedgerFixture() { editMode_.checked = true; }
 
     LedgerApp& App() {
-        if (!app_) {
-            app_ = std::make_unique<LedgerApp>(
-                MainControls{window_, grid_, editor_,
-                             SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
-                             browseMode_, instructions_, panel_},
-                Services{messages_, shell_, workers_, files_, kFolder});
-        }
+        if (!app_)
+            Build(workers_);
         return *app_;
+    }
+    // A new program instance over the fixture's controls and files, with the
+    // given workers and skin ports.
+    void Build(WorkerPort& workers, SkinPorts* skins = nullptr) {
+        app_ = std::make_unique<LedgerApp>(
+            MainControls{window_, grid_, editor_,
+                         SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
+                         browseMode_, instructions_, panel_},
+            Services{messages_, shell_, workers, files_, kFolder, skins});
     }
     // Starts the program: the load of the window's "created" event.
     LedgerApp& Start() {

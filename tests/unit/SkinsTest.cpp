@@ -223,11 +223,7 @@ TEST(SkinEngineFilePathTest, IsTheProgramFolderAndTheEngineName) {
 class SkinnedLedgerTest : public LedgerFixture {
   protected:
     LedgerApp& StartSkinned() {
-        app_ = std::make_unique<LedgerApp>(
-            MainControls{window_, grid_, editor_,
-                         SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
-                         browseMode_, instructions_, panel_},
-            Services{messages_, shell_, workers_, files_, kFolder, &skins_.ports});
+        Build(workers_, &skins_.ports);
         return Start();
     }
     FakeSkinPorts skins_;

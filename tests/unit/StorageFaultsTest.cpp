@@ -77,11 +77,7 @@ class StorageFaultsTest : public LedgerFixture, public ::testing::WithParamInter
   protected:
     // Builds the program with skin ports, over a stored ledger of two rows.
     void StartWithSkins() {
-        app_ = std::make_unique<LedgerApp>(
-            MainControls{window_, grid_, editor_,
-                         SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
-                         browseMode_, instructions_, panel_},
-            Services{messages_, shell_, workers_, files_, kFolder, &skins_.ports});
+        Build(workers_, &skins_.ports);
         Start();
     }
     FakeSkinPorts skins_;
@@ -121,10 +117,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWritePath, StorageFaultsTest, ::testing::ValuesIn(
 
 TEST_F(LedgerFixture, RecalculationAndSkinChangeStillShowTheirResultsWhenTheFileCannotBeWritten) {
     FakeSkinPorts skins;
-    app_ = std::make_unique<LedgerApp>(
-        MainControls{window_, grid_, editor_, SummaryBoxes{income_, expense_, netProfit_, total_},
-                     editMode_, browseMode_, instructions_, panel_},
-        Services{messages_, shell_, workers_, files_, kFolder, &skins.ports});
+    Build(workers_, &skins.ports);
     Start();
     App().AddRow();
     App().Grid().SetCell(0, 6, "100");

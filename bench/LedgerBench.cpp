@@ -83,7 +83,16 @@ void BM_Save(benchmark::State& state) {
     Ledger ledger("save");
     FillGrid(ledger.App().Grid(), static_cast<int>(state.range(0)));
     ledger.App().SaveData();  // the file exists: later saves replace values
-    for (auto _ : state) ledger.App().SaveData();
+    RecordGrid& grid = ledger.App().Grid();
+    int round = 0;
+    for (auto _ : state) {
+        // Every row changed since the last save, so every line is rewritten.
+        state.PauseTiming();
+        const std::string mark = std::to_string(++round);
+        for (int r = 0; r < grid.RowCount(); ++r) grid.SetCell(r, 13, mark);
+        state.ResumeTiming();
+        ledger.App().SaveData();
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["file_bytes"] = static_cast<double>(ledger.FileBytes());
 }

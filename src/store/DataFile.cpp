@@ -15,6 +15,17 @@ namespace hetian {
 
 namespace {
 
+// True when the pieces, one after the other, are exactly `bytes`.
+bool SameBytes(const std::vector<std::string_view>& pieces, std::string_view bytes) {
+    size_t at = 0;
+    for (std::string_view piece : pieces) {
+        if (piece.size() > bytes.size() - at || bytes.compare(at, piece.size(), piece) != 0)
+            return false;
+        at += piece.size();
+    }
+    return at == bytes.size();
+}
+
 std::filesystem::path SkipLeadingControlChars(const std::filesystem::path& path) {
     const auto& native = path.native();
     size_t begin = 0;
@@ -83,11 +94,13 @@ bool DataFile::WriteItems(TextView section, size_t count, const ItemSource& item
     }
     if (!editor.Changed())
         return true;
-    std::string result = editor.Result();
+    // The new file is written in pieces, never joined: a save of a large
+    // ledger holds the old bytes and the new lines, not a third copy.
+    const std::vector<std::string_view> pieces = editor.Pieces();
     // Rewriting a line with the bytes it had is no change either.
-    if (read == ReadResult::Ok && result == bytes)
+    if (read == ReadResult::Ok && SameBytes(pieces, bytes))
         return true;
-    return fs_.ReplaceAtomically(path_, result);
+    return fs_.ReplaceAtomicallyInPieces(path_, pieces);
 }
 
 DataFile::Snapshot DataFile::TakeSnapshot() const {

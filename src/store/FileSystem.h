@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hetian {
 
@@ -25,6 +26,18 @@ class FileSystem {
     // failure the old file is left as it was, no temporary file stays behind,
     // and false is returned.
     virtual bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) = 0;
+    // The same for bytes given as pieces, written in order without being
+    // joined in memory first, so a large file being rewritten is not held
+    // twice. The default joins them and replaces with the whole.
+    virtual bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
+                                           const std::vector<std::string_view>& pieces) {
+        size_t size = 0;
+        for (std::string_view piece : pieces) size += piece.size();
+        std::string joined;
+        joined.reserve(size);
+        for (std::string_view piece : pieces) joined.append(piece);
+        return ReplaceAtomically(path, joined);
+    }
 };
 
 // The real file system of the platform the program runs on.

@@ -136,6 +136,33 @@ void ProfileEditor::Write(std::string_view key, std::string_view value) {
     }
 }
 
+std::vector<std::string_view> ProfileEditor::Pieces() const {
+    std::vector<std::string_view> pieces;
+    auto add = [&pieces](std::string_view part) {
+        if (part.empty())
+            return;
+        // Unchanged neighbours lie next to each other in the old bytes.
+        if (!pieces.empty() && pieces.back().data() + pieces.back().size() == part.data()) {
+            pieces.back() =
+                std::string_view(pieces.back().data(), pieces.back().size() + part.size());
+            return;
+        }
+        pieces.push_back(part);
+    };
+    auto emit = [&add](const Line& line) {
+        add(line.text);
+        add(line.end);
+    };
+    if (addAfter_ < 0)
+        std::for_each(added_.begin(), added_.end(), emit);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        emit(lines_[i]);
+        if (static_cast<int64_t>(i) == addAfter_)
+            std::for_each(added_.begin(), added_.end(), emit);
+    }
+    return pieces;
+}
+
 std::string ProfileEditor::Result() const {
     size_t total = 0;
     for (const Line& line : lines_) total += line.text.size() + line.end.size();

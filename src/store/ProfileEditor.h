@@ -39,6 +39,10 @@ class ProfileEditor {
     bool Changed() const { return changed_; }
     // The file after the writes.
     std::string Result() const;
+    // The same bytes as pieces in order, adjacent ones merged: views into the
+    // bytes the editor was given and into its new lines, valid while both
+    // live. Lets the file be written without a joined copy.
+    std::vector<std::string_view> Pieces() const;
 
   private:
     // A reference to a line: >= 0 is lines_[i], < 0 is added_[~i].

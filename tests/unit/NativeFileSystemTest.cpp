@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -78,6 +79,26 @@ TEST_F(NativeFileSystemTest, ReplacementsCreateAndOverwriteWholeFilesLeavingNoTe
         EXPECT_EQ(ReadBack(file_), bytes);
         EXPECT_EQ(Names(folder_), std::vector<std::string>{name});
     }
+}
+
+TEST_F(NativeFileSystemTest, PiecesAreWrittenInOrderAsOneFile) {
+    // Many short pieces (lines), empty ones, and pieces larger than the
+    // writer's buffer, on both sides of its edges.
+    std::vector<std::string> parts;
+    for (int i = 0; i < 20000; ++i) parts.push_back("k" + std::to_string(i) + "=v\r\n");
+    parts.push_back("");
+    parts.push_back(std::string((1 << 18) - 1, 'a'));
+    parts.push_back(std::string(1 << 18, 'b'));
+    parts.push_back(std::string(3 << 18, 'c'));
+    parts.push_back("\xCA\xFD");
+    std::vector<std::string_view> pieces(parts.begin(), parts.end());
+    std::string joined;
+    for (const std::string& part : parts) joined += part;
+    ASSERT_TRUE(NativeFileSystem().ReplaceAtomicallyInPieces(file_, pieces));
+    EXPECT_EQ(ReadBack(file_), joined);
+    EXPECT_EQ(Names(folder_), std::vector<std::string>{file_.filename().u8string()});
+    ASSERT_TRUE(NativeFileSystem().ReplaceAtomicallyInPieces(file_, {}));
+    EXPECT_EQ(ReadBack(file_), "");
 }
 
 TEST_F(NativeFileSystemTest, MissingIsToldApartFromUnreadable) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "store/FileSystem.h"
 #include "store/TempFileName.h"
@@ -50,6 +52,28 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Writes the pieces in order through one buffer, so that a file of many
+// short lines costs few system calls.
+bool WritePieces(int fd, const std::vector<std::string_view>& pieces) {
+    constexpr size_t kBufferSize = 1 << 18;
+    std::string buffer;
+    buffer.reserve(kBufferSize);
+    for (std::string_view piece : pieces) {
+        if (buffer.size() + piece.size() > kBufferSize) {
+            if (!WriteAll(fd, buffer))
+                return false;
+            buffer.clear();
+        }
+        if (piece.size() >= kBufferSize) {
+            if (!WriteAll(fd, piece))
+                return false;
+            continue;
+        }
+        buffer.append(piece);
+    }
+    return WriteAll(fd, buffer);
+}
+
 // Makes the rename itself durable; a folder that cannot be opened or synced
 // (some file systems refuse) leaves the replacement done all the same.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -86,6 +110,11 @@ class PosixFileSystem : public FileSystem {
     }
 
     bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override {
+        return ReplaceAtomicallyInPieces(path, {bytes});
+    }
+
+    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
+                                   const std::vector<std::string_view>& pieces) override {
         const std::filesystem::path temp = TempFileName(path);
         // The new file keeps the old one's permission bits.
         mode_t mode = 0666;
@@ -98,7 +127,7 @@ class PosixFileSystem : public FileSystem {
         FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (!file.valid())
             return false;
-        const bool written = WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+        const bool written = WritePieces(file.get(), pieces) && ::fsync(file.get()) == 0;
         if (!file.Close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
             ::unlink(temp.c_str());
             return false;

@@ -2,6 +2,9 @@
 // replacement through a flushed temporary file moved over the target.
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "store/FileSystem.h"
 #include "store/TempFileName.h"
 
@@ -44,6 +47,28 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// Writes the pieces in order through one buffer, so that a file of many
+// short lines costs few system calls.
+bool WritePieces(HANDLE file, const std::vector<std::string_view>& pieces) {
+    constexpr size_t kBufferSize = 1 << 18;
+    std::string buffer;
+    buffer.reserve(kBufferSize);
+    for (std::string_view piece : pieces) {
+        if (buffer.size() + piece.size() > kBufferSize) {
+            if (!WriteAll(file, buffer))
+                return false;
+            buffer.clear();
+        }
+        if (piece.size() >= kBufferSize) {
+            if (!WriteAll(file, piece))
+                return false;
+            continue;
+        }
+        buffer.append(piece);
+    }
+    return WriteAll(file, buffer);
+}
+
 class WindowsFileSystem : public FileSystem {
   public:
     ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) override {
@@ -77,6 +102,11 @@ class WindowsFileSystem : public FileSystem {
     }
 
     bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override {
+        return ReplaceAtomicallyInPieces(path, {bytes});
+    }
+
+    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
+                                   const std::vector<std::string_view>& pieces) override {
         const std::filesystem::path temp = TempFileName(path);
         // A read-only data file is refused, as the private-profile functions
         // refuse it: the user made it so. Windows' move would refuse it too,
@@ -98,7 +128,7 @@ class WindowsFileSystem : public FileSystem {
                                     attributes, nullptr));
         if (!file.valid())
             return false;
-        const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+        const bool written = WritePieces(file.get(), pieces) && FlushFileBuffers(file.get());
         if (!file.Close() || !written ||
             !MoveFileExW(temp.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

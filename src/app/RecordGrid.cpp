@@ -61,7 +61,17 @@ bool RecordGrid::SetCell(int row, int column, TextView text) {
         TextView value = UpToNul(text);
         if (TextView(packed).substr(start, end - start) == value)
             return true;
-        packed.replace(start, end - start, value.data(), value.size());
+        const size_t size = packed.size() - (end - start) + value.size();
+        if (size <= packed.capacity()) {
+            packed.replace(start, end - start, value.data(), value.size());
+        } else {
+            // Grown to the exact size: replace() would double the capacity,
+            // and 100,000 edited rows would take twice their room.
+            std::string rebuilt;
+            rebuilt.reserve(size);
+            rebuilt.append(packed, 0, start).append(value).append(packed, end, std::string::npos);
+            packed.swap(rebuilt);
+        }
     }
     Notify(Change::Cells);
     return true;

@@ -52,6 +52,9 @@ class RecordGrid {
     // Cells beyond the 20th are dropped; missing ones are empty.
     class RowBuilder {
       public:
+        // Room for cells of this many bytes in all (and their separators),
+        // so the row is not grown, and over-allocated, cell by cell.
+        void Reserve(size_t cellBytes) { packed_.reserve(cellBytes + kColumns - 1); }
         void Add(TextView cell);
 
       private:

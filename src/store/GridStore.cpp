@@ -65,6 +65,7 @@ LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, Record
             continue;
         }
         RecordGrid::RowBuilder& row = rows.emplace_back();
+        row.Reserve(key.size() + line.size());
         row.Add(key);
         for (TextView field : fields) row.Add(field);
     }

@@ -37,7 +37,7 @@ bool ToAnsi(const std::wstring& wide, std::string& ansi) {
     return size > 0 && !lossy;
 }
 
-const win32::ControlSpec* Spec(win32::control::Id id) {
+const win32::ControlSpec* LayoutOf(win32::control::Id id) {
     for (int i = 0; i < win32::kLayoutCount; ++i)
         if (win32::kLayout[i].id == id)
             return &win32::kLayout[i];
@@ -45,18 +45,20 @@ const win32::ControlSpec* Spec(win32::control::Id id) {
 }
 
 HWND CreateChild(HWND parent, const char* cls, DWORD style, DWORD exStyle, win32::control::Id id) {
-    const win32::ControlSpec* spec = Spec(id);
+    const win32::ControlSpec* layout = LayoutOf(id);
     // The summary boxes sit in a group box in the program; here directly in
     // the window, at the same place.
-    int left = spec->left, top = spec->top;
-    if (spec->parent != 0) {
-        if (const win32::ControlSpec* group = Spec(static_cast<win32::control::Id>(spec->parent))) {
+    int left = layout->left, top = layout->top;
+    if (layout->parent != 0) {
+        if (const win32::ControlSpec* group =
+                LayoutOf(static_cast<win32::control::Id>(layout->parent))) {
             left += group->left;
             top += group->top;
         }
     }
-    return CreateWindowExA(exStyle, cls, "", WS_CHILD | WS_VISIBLE | style, left, top, spec->width,
-                           spec->height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    return CreateWindowExA(exStyle, cls, "", WS_CHILD | WS_VISIBLE | style, left, top,
+                           layout->width, layout->height, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            GetModuleHandleW(nullptr), nullptr);
 }
 

@@ -164,26 +164,12 @@ std::vector<std::string_view> ProfileEditor::Pieces() const {
 }
 
 std::string ProfileEditor::Result() const {
+    const std::vector<std::string_view> pieces = Pieces();
     size_t total = 0;
-    for (const Line& line : lines_) total += line.text.size() + line.end.size();
-    for (const Line& line : added_) total += line.text.size() + line.end.size();
-    std::string out(total, '\0');
-    char* at = out.data();
-    auto emit = [&at](const Line& line) {
-        if (!line.text.empty())
-            std::memcpy(at, line.text.data(), line.text.size());
-        at += line.text.size();
-        if (!line.end.empty())
-            std::memcpy(at, line.end.data(), line.end.size());
-        at += line.end.size();
-    };
-    if (addAfter_ < 0)
-        std::for_each(added_.begin(), added_.end(), emit);
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        emit(lines_[i]);
-        if (static_cast<int64_t>(i) == addAfter_)
-            std::for_each(added_.begin(), added_.end(), emit);
-    }
+    for (std::string_view piece : pieces) total += piece.size();
+    std::string out;
+    out.reserve(total);
+    for (std::string_view piece : pieces) out.append(piece);
     return out;
 }
 

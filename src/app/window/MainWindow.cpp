@@ -191,11 +191,11 @@ void MainWindow::CreateControls() {
 
     controls_.assign(kLayoutCount, nullptr);
     for (int i = 0; i < kLayoutCount; ++i) {
-        const ControlSpec& spec = kLayout[i];
+        const ControlSpec& layout = kLayout[i];
         const wchar_t* cls = L"STATIC";
-        DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (spec.visible ? WS_VISIBLE : 0);
+        DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (layout.visible ? WS_VISIBLE : 0);
         DWORD exStyle = 0;
-        switch (spec.kind) {
+        switch (layout.kind) {
             case ControlKind::GroupBox:
                 cls = L"BUTTON";
                 style |= BS_GROUPBOX;
@@ -219,8 +219,8 @@ void MainWindow::CreateControls() {
                 break;
             case ControlKind::Radio:
                 cls = L"BUTTON";
-                style |=
-                    BS_AUTORADIOBUTTON | WS_TABSTOP | (spec.id == control::单选框1 ? WS_GROUP : 0);
+                style |= BS_AUTORADIOBUTTON | WS_TABSTOP |
+                         (layout.id == control::单选框1 ? WS_GROUP : 0);
                 break;
             case ControlKind::Button:
                 cls = L"BUTTON";
@@ -239,17 +239,18 @@ void MainWindow::CreateControls() {
                 exStyle |= WS_EX_CLIENTEDGE;
                 break;
         }
-        HWND parent = spec.parent == 0 ? hwnd_ : Control(static_cast<control::Id>(spec.parent));
-        std::wstring caption = spec.caption ? GbkToWide(spec.caption) : std::wstring();
-        HWND child = CreateWindowExW(
-            exStyle, cls, caption.c_str(), style, spec.left, spec.top, spec.width, spec.height,
-            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        HWND parent = layout.parent == 0 ? hwnd_ : Control(static_cast<control::Id>(layout.parent));
+        std::wstring caption = layout.caption ? GbkToWide(layout.caption) : std::wstring();
+        HWND child = CreateWindowExW(exStyle, cls, caption.c_str(), style, layout.left, layout.top,
+                                     layout.width, layout.height, parent,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
+                                     instance, nullptr);
         controls_[i] = child;
-        HFONT font = spec.font == ControlFont::BoldSong16             ? boldFont_
-                     : spec.font == ControlFont::BoldUnderlinedSong16 ? linkFont_
-                                                                      : guiFont;
+        HFONT font = layout.font == ControlFont::BoldSong16             ? boldFont_
+                     : layout.font == ControlFont::BoldUnderlinedSong16 ? linkFont_
+                                                                        : guiFont;
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (spec.kind == ControlKind::GroupBox) {
+        if (layout.kind == ControlKind::GroupBox) {
             SetWindowSubclass(child, ForwardToMainWindow, kForwardSubclass,
                               reinterpret_cast<DWORD_PTR>(hwnd_));
         }

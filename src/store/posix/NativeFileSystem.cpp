@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/FileSystem.h"
+#include "store/PieceWriter.h"
 #include "store/TempFileName.h"
 
 namespace hetian {
@@ -50,28 +51,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         left -= static_cast<size_t>(written);
     }
     return true;
-}
-
-// Writes the pieces in order through one buffer, so that a file of many
-// short lines costs few system calls.
-bool WritePieces(int fd, const std::vector<std::string_view>& pieces) {
-    constexpr size_t kBufferSize = 1 << 18;
-    std::string buffer;
-    buffer.reserve(kBufferSize);
-    for (std::string_view piece : pieces) {
-        if (buffer.size() + piece.size() > kBufferSize) {
-            if (!WriteAll(fd, buffer))
-                return false;
-            buffer.clear();
-        }
-        if (piece.size() >= kBufferSize) {
-            if (!WriteAll(fd, piece))
-                return false;
-            continue;
-        }
-        buffer.append(piece);
-    }
-    return WriteAll(fd, buffer);
 }
 
 // Makes the rename itself durable; a folder that cannot be opened or synced
@@ -127,7 +106,10 @@ class PosixFileSystem : public FileSystem {
         FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (!file.valid())
             return false;
-        const bool written = WritePieces(file.get(), pieces) && ::fsync(file.get()) == 0;
+        const bool written =
+            WritePieces(pieces,
+                        [&file](std::string_view bytes) { return WriteAll(file.get(), bytes); }) &&
+            ::fsync(file.get()) == 0;
         if (!file.Close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
             ::unlink(temp.c_str());
             return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/FileSystem.h"
+#include "store/PieceWriter.h"
 #include "store/TempFileName.h"
 
 namespace hetian {
@@ -45,28 +46,6 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
         left -= written;
     }
     return true;
-}
-
-// Writes the pieces in order through one buffer, so that a file of many
-// short lines costs few system calls.
-bool WritePieces(HANDLE file, const std::vector<std::string_view>& pieces) {
-    constexpr size_t kBufferSize = 1 << 18;
-    std::string buffer;
-    buffer.reserve(kBufferSize);
-    for (std::string_view piece : pieces) {
-        if (buffer.size() + piece.size() > kBufferSize) {
-            if (!WriteAll(file, buffer))
-                return false;
-            buffer.clear();
-        }
-        if (piece.size() >= kBufferSize) {
-            if (!WriteAll(file, piece))
-                return false;
-            continue;
-        }
-        buffer.append(piece);
-    }
-    return WriteAll(file, buffer);
 }
 
 class WindowsFileSystem : public FileSystem {
@@ -128,7 +107,10 @@ class WindowsFileSystem : public FileSystem {
                                     attributes, nullptr));
         if (!file.valid())
             return false;
-        const bool written = WritePieces(file.get(), pieces) && FlushFileBuffers(file.get());
+        const bool written =
+            WritePieces(pieces,
+                        [&file](std::string_view bytes) { return WriteAll(file.get(), bytes); }) &&
+            FlushFileBuffers(file.get());
         if (!file.Close() || !written ||
             !MoveFileExW(temp.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

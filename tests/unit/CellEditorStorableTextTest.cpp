@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 東 is 0x96 0x7C: its second byte is no separator.
         StorableCase{"character with 0x7C second byte", "\x96\x7C", "\x96\x7C"},
         StorableCase{"0x7C second byte then a bar", "\x96\x7C|", "\x96\x7C" + kBar},
-        StorableCase{"second bytes like [ ] \\", "\x81\x5B\x81\x5D\x81\x5C",
+        StorableCase{"second bytes like [, ] and backslash", "\x81\x5B\x81\x5D\x81\x5C",
                      "\x81\x5B\x81\x5D\x81\x5C"},
         StorableCase{"CR LF", "a\r\nb", "a b"}, StorableCase{"lone CR", "a\rb", "a b"},
         StorableCase{"lone LF", "a\nb", "a b"},

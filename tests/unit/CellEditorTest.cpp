@@ -264,7 +264,9 @@ std::vector<int> MissingXs() {
     int edge = 0;
     for (const auto& column : texts::kColumns) {
         edge += column.width;
-        xs.push_back(edge);
+        // The collapsed column's two edges are one x, tested once.
+        if (xs.back() != edge)
+            xs.push_back(edge);
     }
     return xs;
 }

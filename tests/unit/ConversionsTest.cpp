@@ -102,7 +102,8 @@ struct RealCase {
     const char* expected;
 };
 void PrintTo(const RealCase& c, std::ostream* os) {
-    *os << c.expected;
+    // The value itself, so 0.0 and -0.0 get names of their own.
+    *os << (std::signbit(c.value) ? "minus " : "") << std::fabs(c.value) << " gives " << c.expected;
 }
 
 class RealToTextTest : public ::testing::TestWithParam<RealCase> {};

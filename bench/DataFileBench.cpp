@@ -68,6 +68,20 @@ void SetBytes(benchmark::State& state, testing::MemoryFileSystem& files) {
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 
+// Saves the rows over themselves, alternating two generations of values so
+// that every save replaces every row.
+void SaveAlternately(benchmark::State& state, DataFile& file, int32_t rows) {
+    const std::vector<DataFile::Item> items[2] = {SaveItems(rows, 0), SaveItems(rows, 1)};
+    file.WriteItems(kSection, items[0]);
+    int generation = 0;
+    for (auto _ : state) {
+        generation ^= 1;
+        if (!file.WriteItems(kSection, items[generation]))
+            state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rows + 1));
+}
+
 void BM_SaveIntoEmptyFile(benchmark::State& state) {
     const auto rows = static_cast<int32_t>(state.range(0));
     const std::vector<DataFile::Item> items = SaveItems(rows, 0);
@@ -85,20 +99,10 @@ void BM_SaveIntoEmptyFile(benchmark::State& state) {
 }
 
 void BM_SaveOverExistingRows(benchmark::State& state) {
-    const auto rows = static_cast<int32_t>(state.range(0));
-    // Two generations of values, so that every save replaces every row.
-    const std::vector<DataFile::Item> items[2] = {SaveItems(rows, 0), SaveItems(rows, 1)};
     testing::MemoryFileSystem files;
     DataFile file(files, kMemoryPath);
-    file.WriteItems(kSection, items[0]);
-    int generation = 0;
-    for (auto _ : state) {
-        generation ^= 1;
-        if (!file.WriteItems(kSection, items[generation]))
-            state.SkipWithError("save failed");
-    }
+    SaveAlternately(state, file, static_cast<int32_t>(state.range(0)));
     SetBytes(state, files);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rows + 1));
 }
 
 void BM_LoadSnapshotAndReadEveryRow(benchmark::State& state) {
@@ -119,23 +123,14 @@ void BM_LoadSnapshotAndReadEveryRow(benchmark::State& state) {
 }
 
 void BM_SaveOverExistingRowsOnDisk(benchmark::State& state) {
-    const auto rows = static_cast<int32_t>(state.range(0));
-    const std::vector<DataFile::Item> items[2] = {SaveItems(rows, 0), SaveItems(rows, 1)};
     // A folder of this run's own: other runs may be going at the same time.
     const fs::path folder = fs::temp_directory_path() /
                             ("hetian-datafile-bench-" + std::to_string(std::random_device{}()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     DataFile file(NativeFileSystem(), folder / "data.ini");
-    file.WriteItems(kSection, items[0]);
-    int generation = 0;
-    for (auto _ : state) {
-        generation ^= 1;
-        if (!file.WriteItems(kSection, items[generation]))
-            state.SkipWithError("save failed");
-    }
+    SaveAlternately(state, file, static_cast<int32_t>(state.range(0)));
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(file.Path()));
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rows + 1));
     fs::remove_all(folder);
 }
 

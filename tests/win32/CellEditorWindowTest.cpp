@@ -67,16 +67,7 @@ class CellEditorWindowTest : public ::testing::Test {
             ASSERT_TRUE(PumpUntil([&] { return RowCount() == before + 1; }));
         }
     }
-    std::wstring Cell(int row, int column) {
-        wchar_t buffer[512] = {};
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = buffer;
-        item.cchTextMax = 512;
-        SendMessageW(Grid(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&item));
-        return buffer;
-    }
+    std::wstring Cell(int row, int column) { return GridCell(Grid(), row, column); }
 
     int HeaderHeight() {
         HWND header = reinterpret_cast<HWND>(SendMessageW(Grid(), LVM_GETHEADER, 0, 0));

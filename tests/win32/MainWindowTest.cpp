@@ -48,16 +48,7 @@ class MainWindowTest : public ::testing::Test {
     int RowCount() {
         return static_cast<int>(SendMessageW(Control(超级列表框1), LVM_GETITEMCOUNT, 0, 0));
     }
-    std::wstring Cell(int row, int column) {
-        wchar_t buffer[512] = {};
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = buffer;
-        item.cchTextMax = 512;
-        SendMessageW(Control(超级列表框1), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&item));
-        return buffer;
-    }
+    std::wstring Cell(int row, int column) { return GridCell(Control(超级列表框1), row, column); }
     void Click(Id id) { SendMessageW(Control(id), BM_CLICK, 0, 0); }
     // Closes as the user does and waits until the window is gone.
     void Close() {

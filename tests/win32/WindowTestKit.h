@@ -57,6 +57,18 @@ inline RECT RectIn(HWND control, HWND window = nullptr) {
     return rect;
 }
 
+// A cell's text as the list view shows it (the grid is owner-data, so this
+// asks the window, which asks the model).
+inline std::wstring GridCell(HWND grid, int row, int column) {
+    wchar_t buffer[512] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer;
+    item.cchTextMax = 512;
+    SendMessageW(grid, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return buffer;
+}
+
 // The control was created visible / was shown (its own style bit; the main
 // window itself is not shown in the tests).
 inline bool IsVisible(HWND hwnd) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "store/DataFile.h"
 #include "support/MemoryFileSystem.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/flow/LedgerApp.h"
+#include "ledger/LedgerApp.h"
 #include "calc/Recalculation.h"
 #include "store/RowLine.h"
 #include "support/FakePorts.h"
@@ -52,7 +52,7 @@ class Ledger {
               MainControls{window_, grid_, editor_,
                            SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
                            browseMode_, instructions_, panel_},
-              Services{messages_, shell_, workers_, NativeFileSystem(), folder_})) {
+              Services{messages_, shell_, workers_, ui_, NativeFileSystem(), folder_})) {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -64,7 +64,7 @@ class Ledger {
             MainControls{window_, grid_, editor_,
                          SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
                          browseMode_, instructions_, panel_},
-            Services{messages_, shell_, workers_, NativeFileSystem(), folder_});
+            Services{messages_, shell_, workers_, ui_, NativeFileSystem(), folder_});
     }
     uint64_t FileBytes() { return fs::file_size(DataFilePath(folder_)); }
 
@@ -76,6 +76,7 @@ class Ledger {
     testing::FakeMessages messages_;
     testing::FakeShell shell_;
     testing::InlineWorkers workers_;
+    testing::FakeUiQueue ui_;
     std::unique_ptr<LedgerApp> app_;
 };
 

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "store/DataFile.h"
 #include "store/FileSystem.h"
 #include "support/MemoryFileSystem.h"

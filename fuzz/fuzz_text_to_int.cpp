@@ -16,7 +16,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 
 namespace {
 

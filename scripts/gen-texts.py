@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/app/Texts.h: the program's own texts as GBK byte literals.
+"""Writes src/core/Texts.h: the program's own texts as GBK byte literals.
 
 The texts are kept here in readable UTF-8; the header holds them as escaped
 GBK bytes (with the text in a comment), so that no compiler setting decides
@@ -118,7 +118,7 @@ def main():
     lines.append("// clang-format on")
     lines.append("")
     lines.append("}  // namespace hetian::texts")
-    out = pathlib.Path(__file__).resolve().parent.parent / "src" / "app" / "Texts.h"
+    out = pathlib.Path(__file__).resolve().parent.parent / "src" / "core" / "Texts.h"
     out.write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 

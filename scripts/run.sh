@@ -24,7 +24,7 @@ cmake --build --preset win32 --target hetian winctl -j "$(nproc)"
 
 app=$root/build/app
 mkdir -p "$app"
-cp build/win32/src/app/window/hetian.exe "$app/hetian.exe"
+cp build/win32/src/win32/hetian.exe "$app/hetian.exe"
 
 # shellcheck source=../tests/wine/lib.sh
 . tests/wine/lib.sh

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Measure.h"
-#include "app/Conversions.h"
-#include "app/Texts.h"
+#include "core/Conversions.h"
+#include "core/Texts.h"
 #include "calc/Recalculation.h"
 #include "store/DataFile.h"
 #include "store/FileSystem.h"
@@ -20,22 +20,6 @@
 namespace hetian::bench {
 
 namespace {
-
-// A control that only keeps its text: the recalculation's summary boxes.
-class TextOnly : public ControlPort {
-  public:
-    Text GetText() override { return text_; }
-    void SetText(const Text& text) override { text_ = text; }
-    Rect GetBounds() override { return {}; }
-    void SetBounds(const Rect&) override {}
-    bool IsVisible() override { return true; }
-    void SetVisible(bool) override {}
-    void Focus() override {}
-    bool IsChecked() override { return false; }
-
-  private:
-    Text text_;
-};
 
 template <typename Step>
 double Time(Step step) {
@@ -87,10 +71,12 @@ void MeasureBreakdown(const std::filesystem::path& dataFile, Findings& f) {
     fs.ReadAll(dataFile, written);
     const std::filesystem::path copy = dataFile.parent_path() / L"replace-probe.ini";
     f["bd_replace_file_ms"] = Time([&] { fs.ReplaceAtomically(copy, written); });
-    // The whole recalculation over the model, summary boxes in memory.
-    TextOnly income, expense, netProfit, total;
-    SummaryBoxes boxes{income, expense, netProfit, total};
-    f["bd_recalculate_model_ms"] = Time([&] { RecalculateAll(grid, boxes, file); });
+    // The whole recalculation over the model, and storing its totals.
+    f["bd_recalculate_model_ms"] = Time([&] {
+        const Recalculated result = RecalculateAll(grid);
+        StoreTotals(file, {IntToText(result.totals.income), IntToText(result.totals.expense),
+                           IntToText(result.totals.netProfit)});
+    });
 }
 
 }  // namespace hetian::bench

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/Conversions.h"
-#include "app/GbkText.h"
-#include "app/Texts.h"
+#include "core/Conversions.h"
+#include "core/GbkText.h"
+#include "core/Texts.h"
 #include "calc/Recalculation.h"
 #include "store/RowLine.h"
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "app/RecordGrid.h"
-#include "app/Text.h"
+#include "core/RecordGrid.h"
+#include "core/Text.h"
 
 namespace hetian::bench {
 

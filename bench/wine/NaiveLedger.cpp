@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Measure.h"
-#include "app/Conversions.h"
-#include "app/Texts.h"
-#include "app/window/MainLayout.h"
+#include "core/Conversions.h"
+#include "core/Texts.h"
+#include "win32/MainLayout.h"
 #include "store/RowLine.h"
 
 namespace hetian::bench {
@@ -116,7 +116,7 @@ LRESULT NaiveLedger::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             namespace control = win32::control;
             list_ = CreateChild(window_, WC_LISTVIEWA,
                                 LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, WS_EX_CLIENTEDGE,
-                                control::超级列表框1);
+                                control::kGrid);
             SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                          LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
             for (int c = 0; c < RecordGrid::kColumns; ++c) {
@@ -128,9 +128,9 @@ LRESULT NaiveLedger::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 SendMessageA(list_, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&col));
             }
             scratch_ =
-                CreateChild(window_, "EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, control::编辑框2);
-            const control::Id boxes[4] = {control::编辑框3, control::编辑框4, control::编辑框5,
-                                          control::编辑框6};
+                CreateChild(window_, "EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, control::kScratchLine);
+            const control::Id boxes[4] = {control::kIncomeBox, control::kExpenseBox, control::kNetProfitBox,
+                                          control::kTotalBox};
             for (int i = 0; i < 4; ++i)
                 boxes_[i] =
                     CreateChild(window_, "EDIT", ES_READONLY | ES_CENTER | WS_BORDER, 0, boxes[i]);

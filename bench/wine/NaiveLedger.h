@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Text.h"
+#include "core/Text.h"
 
 namespace hetian::bench {
 

@@ -11,7 +11,7 @@
 #include "NaiveLedger.h"
 #include "PaintWatch.h"
 #include "Scenario.h"
-#include "app/Texts.h"
+#include "core/Texts.h"
 #include "calc/Recalculation.h"
 #include "store/DataFile.h"
 #include "store/FileSystem.h"

@@ -10,8 +10,8 @@
 #include "LedgerFile.h"
 #include "PaintWatch.h"
 #include "Scenario.h"
-#include "app/Texts.h"
-#include "app/window/MainWindow.h"
+#include "core/Texts.h"
+#include "win32/MainWindow.h"
 #include "calc/Recalculation.h"
 
 namespace hetian::bench {
@@ -80,7 +80,7 @@ bool Start(const Scenario& s, MessagePort& messages, ShellPort& shell, Started& 
         return false;
     started.createdMs = NowMs();
     HWND hwnd = started.window->Handle();
-    started.watch.Attach(started.window->Control(control::超级列表框1), hwnd);
+    started.watch.Attach(started.window->Control(control::kGrid), hwnd);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     return PumpUntil([&] { return started.watch.Painted(); }, kWaitMs);
@@ -120,8 +120,8 @@ struct Timings {
 };
 
 void MeasureInteraction(MainWindow& window, int rows, Findings& f) {
-    HWND list = window.Control(control::超级列表框1);
-    HWND editor = window.Control(control::编辑框1);
+    HWND list = window.Control(control::kGrid);
+    HWND editor = window.Control(control::kCellEditor);
     constexpr int kRepeats = 9;
     Timings end, home, page, click, dblclick, ownLookup;
     RECT client{};
@@ -222,7 +222,7 @@ Findings MeasureOurs(const Scenario& s) {
             f["error"] = 4;
         f["recalc_ms"] = NowMs() - t0;
         wchar_t total[32] = {};
-        GetWindowTextW(window.Control(control::编辑框6), total, 32);
+        GetWindowTextW(window.Control(control::kTotalBox), total, 32);
         f["totals_shown"] = total[0] != 0 ? 1 : 0;
     } else if (s.op == "recalc-hidden") {
         // The same with the window hidden: no repaints while the worker runs.

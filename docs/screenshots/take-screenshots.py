@@ -5,7 +5,7 @@ then the default look and a choice of skins reached with "更换皮肤", each
 picture cut to the main window.
 
 Environment as for the end-to-end tests (see tests/e2e/harness.py), e.g.:
-    HETIAN_EXE=build/win32/src/app/window/hetian.exe \
+    HETIAN_EXE=build/win32/src/win32/hetian.exe \
     HETIAN_WINCTL=build/win32/tests/e2e/winctl.exe \
     HETIAN_WINE_ROOT=build/win32 HETIAN_E2E_OUT=build/win32/e2e \
     python3 docs/screenshots/take-screenshots.py

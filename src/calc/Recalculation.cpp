@@ -2,8 +2,7 @@
 
 #include <iterator>
 
-#include "app/Conversions.h"
-#include "app/Texts.h"
+#include "core/Conversions.h"
 
 namespace hetian {
 
@@ -20,9 +19,11 @@ int64_t Sub(int64_t a, int64_t b) {
 
 }  // namespace
 
-Totals RecalculateAll(RecordGrid& grid, SummaryBoxes& boxes, DataFile& file) {
-    Totals totals;
+Recalculated RecalculateAll(RecordGrid& grid) {
+    Recalculated result;
+    Totals& totals = result.totals;
     const int rows = grid.RowCount();
+    result.rows = rows;
     // The columns read, in one step per row: a cell typed into meanwhile is
     // read completely before or after, never half.
     static constexpr int kInputs[] = {column::kInvested,       column::kSiteReward,
@@ -55,17 +56,7 @@ Totals RecalculateAll(RecordGrid& grid, SummaryBoxes& boxes, DataFile& file) {
         totals.expense = Add(totals.expense, Add(siteReward, referralCost));
         totals.netProfit = Add(totals.netProfit, netProfit);
     }
-    const Text income = IntToText(totals.income);
-    const Text expense = IntToText(totals.expense);
-    const Text netProfit = IntToText(totals.netProfit);
-    boxes.income.SetText(income);
-    boxes.expense.SetText(expense);
-    boxes.netProfit.SetText(netProfit);
-    boxes.total.SetText(netProfit);
-    file.WriteItems(texts::kSection, {{texts::kKeyIncome, income},
-                                      {texts::kKeyExpense, expense},
-                                      {texts::kKeyNetProfit, netProfit}});
-    return totals;
+    return result;
 }
 
 }  // namespace hetian

@@ -3,9 +3,7 @@
 
 #include <cstdint>
 
-#include "app/Ports.h"
-#include "app/RecordGrid.h"
-#include "store/DataFile.h"
+#include "core/RecordGrid.h"
 
 namespace hetian {
 
@@ -30,11 +28,15 @@ struct Totals {
     int64_t netProfit = 0;  // NetProfitTotal: sum of 净利润
 };
 
-// Fills the derived columns of the rows present when it starts, shows the
-// totals in the summary boxes and stores them ("总收入", "支出", "利润") in
-// one write of the data file. Amounts are read with TextToInt (so 12.5 is 12,
-// １２ is 12, 100元 is 100) and computed exactly in 64-bit integers; derived
-// cells and totals are written as plain digits. Returns the totals.
-Totals RecalculateAll(RecordGrid& grid, SummaryBoxes& boxes, DataFile& file);
+struct Recalculated {
+    Totals totals;
+    int rows = 0;  // rows 0 .. rows - 1 had their derived cells written
+};
+
+// Fills the derived columns of the rows present when it starts and returns
+// the totals (the caller shows and stores them). Amounts are read with
+// TextToInt (so 12.5 is 12, １２ is 12, 100元 is 100) and computed exactly in
+// 64-bit integers; derived cells are written as plain digits.
+Recalculated RecalculateAll(RecordGrid& grid);
 
 }  // namespace hetian

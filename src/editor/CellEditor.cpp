@@ -1,13 +1,9 @@
 // CellEditor: hit test, cell geometry, show and commit.
 #include "editor/CellEditor.h"
 
-#include "editor/StorableText.h"
+#include "core/StorableText.h"
 
 namespace hetian {
-
-std::unique_ptr<CellEditor> CellEditor::Clone() const {
-    return std::make_unique<CellEditor>(*this);
-}
 
 void CellEditor::Bind(GridRef grid, ControlPort& editBox, bool showGridLines) {
     grid_ = grid;

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Ports.h"
-#include "app/RecordGrid.h"
+#include "ports/ControlPorts.h"
+#include "core/RecordGrid.h"
 
 namespace hetian {
 
@@ -42,10 +42,6 @@ class CellEditor {
     // The edit box sits this far inside the cell rectangle on every side.
     static constexpr int kEditorInset = 1;
 
-    // Does nothing: the object owns nothing.
-    void Teardown() {}
-    // A new object with the same four fields.
-    std::unique_ptr<CellEditor> Clone() const;
 
     // Remembers the grid and the edit box, hides the edit box, installs the
     // row-height images (for the grid and its header) and sets the grid lines.

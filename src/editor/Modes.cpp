@@ -2,7 +2,7 @@
 // row's web address.
 #include "editor/Modes.h"
 
-#include "editor/WebAddress.h"
+#include "core/WebAddress.h"
 
 namespace hetian {
 

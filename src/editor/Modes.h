@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "app/Ports.h"
+#include "ports/ControlPorts.h"
+#include "ports/ServicePorts.h"
 #include "editor/CellEditor.h"
 
 namespace hetian {

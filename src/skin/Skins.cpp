@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Conversions.h"
-#include "app/Texts.h"
+#include "core/Conversions.h"
+#include "core/Texts.h"
 #include "skin/SkinCatalogueIds.h"
 
 namespace hetian {

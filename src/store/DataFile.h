@@ -17,7 +17,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/Text.h"
+#include "core/Text.h"
 #include "store/FileSystem.h"
 
 namespace hetian {

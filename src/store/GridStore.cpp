@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Conversions.h"
-#include "app/Texts.h"
+#include "core/Conversions.h"
+#include "core/Texts.h"
 #include "store/RowLine.h"
 
 namespace hetian {
@@ -75,11 +75,16 @@ LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, Record
     return result;
 }
 
-void LoadTotals(const DataFile::Snapshot& stored, SummaryBoxes& boxes) {
-    boxes.income.SetText(stored.ReadItem(texts::kSection, texts::kKeyIncome));
-    boxes.expense.SetText(stored.ReadItem(texts::kSection, texts::kKeyExpense));
-    boxes.netProfit.SetText(stored.ReadItem(texts::kSection, texts::kKeyNetProfit));
-    boxes.total.SetText(stored.ReadItem(texts::kSection, texts::kKeyNetProfit));
+StoredTotals LoadTotals(const DataFile::Snapshot& stored) {
+    return StoredTotals{stored.ReadItem(texts::kSection, texts::kKeyIncome),
+                        stored.ReadItem(texts::kSection, texts::kKeyExpense),
+                        stored.ReadItem(texts::kSection, texts::kKeyNetProfit)};
+}
+
+bool StoreTotals(DataFile& file, const StoredTotals& totals) {
+    return file.WriteItems(texts::kSection, {{texts::kKeyIncome, totals.income},
+                                             {texts::kKeyExpense, totals.expense},
+                                             {texts::kKeyNetProfit, totals.netProfit}});
 }
 
 bool GridSaver::SaveGrid() {

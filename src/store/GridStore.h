@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/Ports.h"
-#include "app/RecordGrid.h"
-#include "app/Text.h"
+#include "core/RecordGrid.h"
+#include "core/Text.h"
 #include "store/DataFile.h"
 
 namespace hetian {
@@ -28,9 +27,18 @@ struct LoadedRows {
 LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, RecordGrid& grid,
                     DataFile& file);
 
-// Puts the stored totals into the summary boxes exactly as stored: "总收入",
-// "支出", and "利润" into both the net-profit box and the total box.
-void LoadTotals(const DataFile::Snapshot& stored, SummaryBoxes& boxes);
+// The three stored totals, as texts: "总收入", "支出" and "利润".
+struct StoredTotals {
+    Text income;
+    Text expense;
+    Text netProfit;
+};
+
+// The stored totals exactly as stored (the empty text for a missing key).
+StoredTotals LoadTotals(const DataFile::Snapshot& stored);
+
+// Writes the three totals in one replacement of the file; true when written.
+bool StoreTotals(DataFile& file, const StoredTotals& totals);
 
 // Writes the grid: "总数" first, then row r - 1 under the key r, in one
 // replacement of the file. One save runs at a time; a second waits for the

@@ -43,7 +43,7 @@ Where things come from (ctest sets them, see tests/e2e/CMakeLists.txt):
     HETIAN_WINE_ROOT  the build tree whose wineprefix-<locale>/ is copied (build/win32)
     HETIAN_E2E_OUT    where work folders and screenshots go (build/win32/e2e)
 By hand, from the repository root, after building the win32 tree:
-    HETIAN_EXE=build/win32/src/app/window/hetian.exe \
+    HETIAN_EXE=build/win32/src/win32/hetian.exe \
     HETIAN_WINCTL=build/win32/tests/e2e/winctl.exe \
     HETIAN_WINE_ROOT=build/win32 HETIAN_E2E_OUT=build/win32/e2e \
     python3 tests/e2e/test_start_close.py

@@ -1,6 +1,6 @@
 #include "support/FakePorts.h"
 
-#include "app/Texts.h"
+#include "core/Texts.h"
 
 namespace hetian::testing {
 

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Ports.h"
+#include "ports/ControlPorts.h"
+#include "ports/ServicePorts.h"
 
 namespace hetian::testing {
 
@@ -147,6 +148,36 @@ class ThreadWorkers : public WorkerPort {
   private:
     std::mutex mutex_;
     std::vector<std::thread> threads_;
+};
+
+// The UI queue: posted work waits until Drain runs it, in the order posted,
+// as the UI thread would after the command that posted it.
+class FakeUiQueue : public UiQueuePort {
+  public:
+    void Post(std::function<void()> work) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_.push_back(std::move(work));
+    }
+    // Runs what is waiting (and what that posts); the number of items run.
+    int Drain() {
+        int ran = 0;
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (waiting_.empty())
+                    return ran;
+                work = std::move(waiting_.front());
+                waiting_.erase(waiting_.begin());
+            }
+            work();
+            ++ran;
+        }
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> waiting_;
 };
 
 }  // namespace hetian::testing

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "skin/PromoLinks.h"
+#include "ledger/PromoLinks.h"
 #include "support/FakePorts.h"
 #include "unit/LedgerFixture.h"
 

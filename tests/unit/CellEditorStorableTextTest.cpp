@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/StorableText.h"
+#include "core/StorableText.h"
 
 namespace hetian {
 namespace {

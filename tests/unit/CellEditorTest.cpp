@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Conversions.h"
-#include "app/RecordGrid.h"
-#include "app/Texts.h"
+#include "core/Conversions.h"
+#include "core/RecordGrid.h"
+#include "core/Texts.h"
 #include "editor/CellEditor.h"
 #include "support/FakePorts.h"
 
@@ -119,24 +119,6 @@ TEST(CellEditorLifecycle, UnboundEditorTouchesNothing) {
     editor.OnEditorKeyPressed(13, 0);
     EXPECT_EQ(editor.Row(), 0);
     EXPECT_EQ(editor.HeaderHeight(), 0);
-}
-
-TEST_F(CellEditorTest, CloneCopiesTheFourFields) {
-    view.currentRow = 3;
-    editor.BeginEditAt(150);
-    std::unique_ptr<CellEditor> copy = editor.Clone();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->Grid().model, &model);
-    EXPECT_EQ(copy->Grid().view, &view);
-    EXPECT_EQ(copy->EditBox(), &editBox);
-    EXPECT_EQ(copy->Column(), 2);
-    EXPECT_EQ(copy->Row(), 3);
-
-    // The copy is a separate object: a later edit moves only the original.
-    view.currentRow = 5;
-    editor.BeginEditAt(45);
-    EXPECT_EQ(copy->Column(), 2);
-    EXPECT_EQ(copy->Row(), 3);
 }
 
 struct HeaderCase {

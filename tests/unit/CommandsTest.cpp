@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LedgerFixture.h"
-#include "app/GbkText.h"
+#include "core/GbkText.h"
 
 namespace hetian::testing {
 namespace {
@@ -43,6 +43,7 @@ TEST_F(CommandsTest, FailedSaveSaysSoAndNamesTheFileAndChangesNothing) {
     App().Grid().SetCell(0, 1, "new");
     files_.FailReplaces(true);
     App().SaveData();
+    RunPosted();
     const auto shown = messages_.Taken();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "error");
@@ -56,6 +57,7 @@ TEST_F(CommandsTest, FailedSaveSaysSoAndNamesTheFileAndChangesNothing) {
     // Once writing works again the next save goes through.
     files_.FailReplaces(false);
     App().SaveData();
+    RunPosted();
     EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "1") + Line("1", "new" + Bars(19)));
     EXPECT_EQ(messages_.Taken().back().kind, "inform");
 }

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/Conversions.h"
-#include "app/GbkText.h"
+#include "core/Conversions.h"
+#include "core/GbkText.h"
 
 namespace hetian {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "store/DataFile.h"
 #include "support/MemoryFileSystem.h"
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GbkText.h"
+#include "core/GbkText.h"
 #include "store/DataFile.h"
 #include "support/Json.h"
 #include "support/MemoryFileSystem.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Texts.h"
-#include "skin/Instructions.h"
+#include "core/Texts.h"
+#include "ledger/Instructions.h"
 #include "support/FakePorts.h"
 
 namespace hetian::testing {

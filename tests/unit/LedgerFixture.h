@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/flow/LedgerApp.h"
+#include "ledger/LedgerApp.h"
 #include "support/FakePorts.h"
 #include "support/MemoryFileSystem.h"
 
@@ -50,7 +50,7 @@ class LedgerFixture : public ::testing::Test {
             MainControls{window_, grid_, editor_,
                          SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
                          browseMode_, instructions_, panel_},
-            Services{messages_, shell_, workers, files_, kFolder, skins});
+            Services{messages_, shell_, workers, ui_, files_, kFolder, skins});
     }
     // Starts the program: the load of the window's "created" event.
     LedgerApp& Start() {
@@ -64,6 +64,8 @@ class LedgerFixture : public ::testing::Test {
         std::string bytes;
         return files_.GetFile(DataPath(), bytes) ? bytes : "<none>";
     }
+    // What the UI thread does once a command's worker has posted its result.
+    void RunPosted() { ui_.Drain(); }
     int Rows() { return App().Grid().RowCount(); }
     Text Cell(int row, int column) { return App().Grid().GetCell(row, column); }
 
@@ -77,6 +79,7 @@ class LedgerFixture : public ::testing::Test {
     FakeMessages messages_;
     FakeShell shell_;
     InlineWorkers workers_;
+    FakeUiQueue ui_;
     MemoryFileSystem files_;
     std::unique_ptr<LedgerApp> app_;
 };

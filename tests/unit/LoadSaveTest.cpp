@@ -162,6 +162,7 @@ TEST_F(LoadSaveTest, EmptyGridSavesCountZeroAndKeepsEverythingElse) {
     Store(kHeader + Line(kIncomeKey, "9") + Line(kSkinKey, "2") + Line("1", kRow1));
     Start();
     App().SaveData();
+    RunPosted();
     EXPECT_EQ(Stored(), kHeader + Line(kIncomeKey, "9") + Line(kSkinKey, "2") + Line("1", kRow1) +
                             Line(kCountKey, "0"));
     const auto shown = messages_.Taken();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Conversions.h"
-#include "app/RecordGrid.h"
+#include "core/Conversions.h"
+#include "core/RecordGrid.h"
 #include "editor/CellEditor.h"
 #include "editor/Modes.h"
 #include "support/FakePorts.h"

@@ -38,6 +38,7 @@ TEST_P(RecalculationRowTest, DerivesTheFiveColumns) {
     grid.SetCell(0, column::kReferrals, c.referrals);
     grid.SetCell(0, column::kDownlineCashBack, c.downlineCashBack);
     App().Recalculate();
+    RunPosted();
     EXPECT_EQ(Cell(0, column::kReferralProfit), c.referralProfit);
     EXPECT_EQ(Cell(0, column::kReferralCost), c.referralCost);
     EXPECT_EQ(Cell(0, column::kProfit), c.profit);
@@ -92,6 +93,7 @@ TEST_F(LedgerFixture, RecalculationTotalsAllRowsExactlyAndStoresThem) {
             App().Grid().SetCell(static_cast<int>(r), column, text);
     }
     App().Recalculate();
+    RunPosted();
     // 1025 + 680 + 1.5e9 + 1.5e9: past 2^31, exact.
     EXPECT_EQ(income_.GetText(), "3000001705");
     EXPECT_EQ(expense_.GetText(), "90");  // 20 + (50 + 20)
@@ -109,6 +111,7 @@ TEST_F(LedgerFixture, RecalculationOfAnEmptyGridShowsAndStoresZeros) {
     Start();
     income_.SetText("old");
     App().Recalculate();
+    RunPosted();
     for (FakeControl* box : {&income_, &expense_, &netProfit_, &total_})
         EXPECT_EQ(box->GetText(), "0");
     EXPECT_EQ(Stored(),
@@ -123,6 +126,7 @@ TEST_F(LedgerFixture, RecalculationThatCannotWriteStillShowsTheTotals) {
     App().Grid().SetCell(0, column::kInvested, "42");
     files_.FailReplaces(true);
     App().Recalculate();
+    RunPosted();
     EXPECT_EQ(income_.GetText(), "42");
     EXPECT_EQ(Stored(), before);
     EXPECT_TRUE(messages_.Taken().empty());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RecordGrid.h"
+#include "core/RecordGrid.h"
 
 namespace hetian {
 namespace {

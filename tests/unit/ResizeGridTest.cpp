@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "skin/ResizeGrid.h"
+#include "ledger/ResizeGrid.h"
 #include "support/FakePorts.h"
 #include "unit/LedgerFixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LedgerFixture.h"
-#include "app/GbkText.h"
+#include "core/GbkText.h"
 #include "support/FakeSkinPorts.h"
 
 namespace hetian::testing {
@@ -97,6 +97,7 @@ TEST_P(StorageFaultsTest, OldFileSurvivesAndTheFailureIsToldAsDecided) {
 
     fault.inject(files_);
     path.run(App());
+    RunPosted();
 
     EXPECT_EQ(Stored(), before) << "nothing is half-written";
     const auto shown = messages_.Taken();
@@ -123,6 +124,7 @@ TEST_F(LedgerFixture, RecalculationAndSkinChangeStillShowTheirResultsWhenTheFile
     App().Grid().SetCell(0, 6, "100");
     files_.FailReplaces(true);
     App().Recalculate();
+    RunPosted();
     EXPECT_EQ(income_.GetText(), "100");
     const size_t calls = skins.engine.calls.size();
     App().NextSkin();

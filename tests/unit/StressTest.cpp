@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "LedgerFixture.h"
-#include "app/Conversions.h"
-#include "app/Texts.h"
+#include "core/Conversions.h"
+#include "core/Texts.h"
 #include "store/RowLine.h"
 
 namespace hetian::testing {
@@ -119,11 +119,12 @@ TEST(StressTest, ConcurrentCommandsAndEditsAlwaysLeaveAWholeFile) {
     FakeMessages messages;
     FakeShell shell;
     ThreadWorkers workers;
+    FakeUiQueue ui;
     CheckingFileSystem files;
     LedgerApp app(
         MainControls{window, gridView, editor, SummaryBoxes{income, expense, netProfit, total},
                      editMode, browseMode, instructions, panel},
-        Services{messages, shell, workers, files, "/stress"});
+        Services{messages, shell, workers, ui, files, "/stress"});
     app.LoadOnCreate();
 
     constexpr int kThreads = 8;

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "editor/WebAddress.h"
+#include "core/WebAddress.h"
 
 namespace hetian {
 namespace {

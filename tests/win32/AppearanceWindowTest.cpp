@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GbkText.h"
-#include "app/Texts.h"
-#include "app/window/MainWindow.h"
-#include "app/window/Win32Skins.h"
+#include "core/GbkText.h"
+#include "core/Texts.h"
+#include "win32/MainWindow.h"
+#include "win32/Win32Skins.h"
 #include "skin/SkinCatalogueIds.h"
 #include "store/DataFile.h"
 #include "support/FakePorts.h"
@@ -99,7 +99,7 @@ class AppearanceWindowTest : public ::testing::Test {
 
     Look LookNow() {
         Look look;
-        HWND panel = Control(标签2);
+        HWND panel = Control(kInstructionsPanel);
         HDC dc = GetDC(panel);
         auto brush = reinterpret_cast<HBRUSH>(SendMessageW(window_->Handle(), WM_CTLCOLORSTATIC,
                                                            reinterpret_cast<WPARAM>(dc),
@@ -110,7 +110,7 @@ class AppearanceWindowTest : public ::testing::Test {
         EXPECT_EQ(GetObjectW(brush, sizeof logBrush, &logBrush), static_cast<int>(sizeof logBrush));
         look.panelBrush = logBrush.lbColor;
         look.gridBack =
-            static_cast<COLORREF>(SendMessageW(Control(超级列表框1), LVM_GETBKCOLOR, 0, 0));
+            static_cast<COLORREF>(SendMessageW(Control(kGrid), LVM_GETBKCOLOR, 0, 0));
         return look;
     }
 
@@ -159,7 +159,7 @@ TEST_F(AppearanceWindowTest, AnEngineFileThatIsThereIsUsedUnchanged) {
     EXPECT_EQ(GetFileAttributesW(EngineFile().c_str()) &
                   (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
               static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    Click(按钮6);
+    Click(kNextSkinButton);
     EXPECT_NE(LookNow(), before) << "the engine beside the program dresses the window";
     SetFileAttributesW(EngineFile().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -178,16 +178,16 @@ TEST_F(AppearanceWindowTest, ADirectoryOfTheEnginesNameIsLeftAlone) {
 TEST_F(AppearanceWindowTest, EachClickChangesTheLookAndStoresTheNumber) {
     Open();
     const Look plain = LookNow();
-    Click(按钮6);
+    Click(kNextSkinButton);
     const Look first = LookNow();
     EXPECT_NE(first, plain);
     EXPECT_EQ(StoredSkin(), "1");
-    Click(按钮6);
+    Click(kNextSkinButton);
     EXPECT_NE(LookNow(), first);
     EXPECT_EQ(StoredSkin(), "2");
-    for (int click = 3; click <= 33; ++click) Click(按钮6);
+    for (int click = 3; click <= 33; ++click) Click(kNextSkinButton);
     EXPECT_EQ(StoredSkin(), "33");
-    Click(按钮6);
+    Click(kNextSkinButton);
     EXPECT_EQ(LookNow(), first) << "33 clicks return to the first look";
     EXPECT_EQ(StoredSkin(), "1");
     EXPECT_TRUE(messages_.Taken().empty());
@@ -201,7 +201,7 @@ TEST_F(AppearanceWindowTest, StoredSkinIsPutOnAtStartUp) {
     Open();
     const Look fifth = LookNow();
     EXPECT_NE(fifth, plain);
-    Click(按钮6);
+    Click(kNextSkinButton);
     EXPECT_EQ(StoredSkin(), "6");
     EXPECT_NE(LookNow(), fifth);
 }
@@ -213,7 +213,7 @@ TEST_F(AppearanceWindowTest, NumberThatSelectsNoSkinGivesThePlainLook) {
     StoreSkin("40");
     Open();
     EXPECT_EQ(LookNow(), plain);
-    Click(按钮6);
+    Click(kNextSkinButton);
     EXPECT_EQ(StoredSkin(), "41");
     EXPECT_EQ(LookNow(), plain);
 }
@@ -229,7 +229,7 @@ TEST_F(AppearanceWindowTest, BrokenSkinsLeaveTheProgramRunning) {
     EXPECT_EQ(LookNow(), plain);
     for (int skin = 2; skin <= 6; ++skin) {
         SCOPED_TRACE(skin);
-        Click(按钮6);
+        Click(kNextSkinButton);
         DWORD_PTR answer = 0;
         EXPECT_NE(SendMessageTimeoutW(window_->Handle(), WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer),
                   0)
@@ -239,7 +239,7 @@ TEST_F(AppearanceWindowTest, BrokenSkinsLeaveTheProgramRunning) {
     }
     EXPECT_TRUE(messages_.Taken().empty());
     // The window still works as before.
-    Click(按钮1);
+    Click(kAddRowButton);
     MSG msg;
     for (int i = 0; i < 200 && window_->App().Grid().RowCount() == 0; ++i) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -250,21 +250,21 @@ TEST_F(AppearanceWindowTest, BrokenSkinsLeaveTheProgramRunning) {
 
 TEST_F(AppearanceWindowTest, InstructionsButtonShowsAndHidesThePanel) {
     Open();
-    HWND button = Control(按钮4);
-    HWND panel = Control(标签2);
+    HWND button = Control(kInstructionsButton);
+    HWND panel = Control(kInstructionsPanel);
     EXPECT_EQ(TextOf(panel), GbkToWide(texts::kInstructionsText));
     EXPECT_FALSE(IsVisible(panel));
-    Click(按钮4);
+    Click(kInstructionsButton);
     EXPECT_EQ(TextOf(button), L"点击关闭");
     EXPECT_TRUE(IsVisible(panel));
-    Click(按钮4);
+    Click(kInstructionsButton);
     EXPECT_EQ(TextOf(button), L"使用说明");
     EXPECT_FALSE(IsVisible(panel));
 }
 
 TEST_F(AppearanceWindowTest, GridFollowsTheWindowsOuterSize) {
     MainWindow& window = Open();
-    HWND grid = Control(超级列表框1);
+    HWND grid = Control(kGrid);
     struct Case {
         int width, height;
     };
@@ -295,7 +295,7 @@ TEST_F(AppearanceWindowTest, GridFollowsTheWindowsOuterSize) {
 
 TEST_F(AppearanceWindowTest, GroupBoxesFillTheirInsideWithTheWindowsBackground) {
     Open();
-    for (Id group : {分组框1, 分组框2, 分组框3}) {
+    for (Id group : {kSummaryGroup, kModeGroup, kButtonGroup}) {
         SCOPED_TRACE(group);
         HWND box = Control(group);
         RECT client{};
@@ -317,7 +317,7 @@ TEST_F(AppearanceWindowTest, GroupBoxesFillTheirInsideWithTheWindowsBackground) 
 
 TEST_F(AppearanceWindowTest, PressOnALinkOpensTheAddressItShows) {
     Open();
-    for (Id link : {透明标签3, 透明标签4}) {
+    for (Id link : {kFirstPromoLink, kSecondPromoLink}) {
         SCOPED_TRACE(link);
         shell_.opened.clear();
         HWND label = Control(link);
@@ -333,7 +333,7 @@ TEST_F(AppearanceWindowTest, PressOnALinkOpensTheAddressItShows) {
 
 TEST_F(AppearanceWindowTest, LinkLabelsShowTheHandCursor) {
     Open();
-    for (Id link : {透明标签3, 透明标签4}) {
+    for (Id link : {kFirstPromoLink, kSecondPromoLink}) {
         SCOPED_TRACE(link);
         HWND label = Control(link);
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/MainWindow.h"
+#include "win32/MainWindow.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
 
@@ -55,15 +55,15 @@ class CellEditorWindowTest : public ::testing::Test {
     }
 
     HWND Control(Id id) { return window_->Control(id); }
-    HWND Grid() { return Control(超级列表框1); }
-    HWND Editor() { return Control(编辑框1); }
+    HWND Grid() { return Control(kGrid); }
+    HWND Editor() { return Control(kCellEditor); }
 
     int RowCount() { return static_cast<int>(SendMessageW(Grid(), LVM_GETITEMCOUNT, 0, 0)); }
     // Adds rows with the real button: each click starts a worker.
     void AddRows(int count) {
         for (int i = 0; i < count; ++i) {
             const int before = RowCount();
-            SendMessageW(Control(按钮1), BM_CLICK, 0, 0);
+            SendMessageW(Control(kAddRowButton), BM_CLICK, 0, 0);
             ASSERT_TRUE(PumpUntil([&] { return RowCount() == before + 1; }));
         }
     }
@@ -268,7 +268,7 @@ TEST_P(CellEditorWindowLeaveTest, LeavingWritesTheText) {
 INSTANTIATE_TEST_SUITE_P(Table, CellEditorWindowLeaveTest,
                          ::testing::Values(LeaveCase{"focus to another control",
                                                      [](CellEditorWindowTest& t) {
-                                                         SetFocus(t.Control(编辑框2));
+                                                         SetFocus(t.Control(kScratchLine));
                                                          PumpPending();
                                                      }},
                                            LeaveCase{"click on another row of the grid",
@@ -280,9 +280,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CellEditorWindowLeaveTest,
                                            LeaveCase{"Escape, then the focus goes",
                                                      [](CellEditorWindowTest& t) {
                                                          t.Key(VK_ESCAPE, 0x1B);
-                                                         EXPECT_TRUE(IsVisible(t.Control(编辑框1)))
+                                                         EXPECT_TRUE(IsVisible(t.Control(kCellEditor)))
                                                              << "Escape does not cancel";
-                                                         SetFocus(t.Control(按钮1));
+                                                         SetFocus(t.Control(kAddRowButton));
                                                          PumpPending();
                                                      }}));
 
@@ -320,9 +320,9 @@ TEST_F(CellEditorWindowTest, BrowseModeOpensOnlyTheRowsWebAddress) {
     AddRows(3);
     window_->App().Grid().SetCell(0, 3, "www.example.com");
     window_->App().Grid().SetCell(1, 3, "C:\\Windows\\notepad.exe");
-    SendMessageW(Control(单选框2), BM_CLICK, 0, 0);
+    SendMessageW(Control(kBrowseModeRadio), BM_CLICK, 0, 0);
     PumpPending();
-    ASSERT_EQ(SendMessageW(Control(单选框1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    ASSERT_EQ(SendMessageW(Control(kEditModeRadio), BM_GETCHECK, 0, 0), BST_UNCHECKED);
 
     DoubleClickCell(0, 7);  // the column under the pointer does not matter
     EXPECT_EQ(shell_.opened, std::vector<Text>{"http://www.example.com"});
@@ -338,7 +338,7 @@ TEST_F(CellEditorWindowTest, BrowseModeOpensOnlyTheRowsWebAddress) {
     EXPECT_EQ(Cell(1, 3), L"C:\\Windows\\notepad.exe");
 
     // Back in edit mode the double-click edits again.
-    SendMessageW(Control(单选框1), BM_CLICK, 0, 0);
+    SendMessageW(Control(kEditModeRadio), BM_CLICK, 0, 0);
     DoubleClickCell(1, 3);
     EXPECT_TRUE(IsVisible(Editor()));
     EXPECT_EQ(shell_.opened.size(), 1u);
@@ -352,7 +352,7 @@ TEST_F(CellEditorWindowTest, BrowseModeOpensTheFirstSelectedRowsAddress) {
     ASSERT_TRUE(PumpUntil([&] { return RowCount() == 7; }));
     for (int r = 0; r < 7; ++r)
         window_->App().Grid().SetCell(r, 3, "row" + std::to_string(r) + ".example.com");
-    SendMessageW(Control(单选框2), BM_CLICK, 0, 0);
+    SendMessageW(Control(kBrowseModeRadio), BM_CLICK, 0, 0);
     auto lastOpened = [&] { return shell_.opened.empty() ? Text() : shell_.opened.back(); };
 
     ClickRow(4);

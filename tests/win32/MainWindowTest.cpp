@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GbkText.h"
-#include "app/window/MainWindow.h"
+#include "core/GbkText.h"
+#include "win32/MainWindow.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
 
@@ -46,9 +46,9 @@ class MainWindowTest : public ::testing::Test {
     }
     HWND Control(Id id) { return window_->Control(id); }
     int RowCount() {
-        return static_cast<int>(SendMessageW(Control(超级列表框1), LVM_GETITEMCOUNT, 0, 0));
+        return static_cast<int>(SendMessageW(Control(kGrid), LVM_GETITEMCOUNT, 0, 0));
     }
-    std::wstring Cell(int row, int column) { return GridCell(Control(超级列表框1), row, column); }
+    std::wstring Cell(int row, int column) { return GridCell(Control(kGrid), row, column); }
     void Click(Id id) { SendMessageW(Control(id), BM_CLICK, 0, 0); }
     // Closes as the user does and waits until the window is gone.
     void Close() {
@@ -108,30 +108,30 @@ TEST_F(MainWindowTest, EveryControlHasItsKindParentPlaceCaptionAndVisibility) {
         L"星河驿站：" + std::wstring(27, L' ') + L"松果园：" + std::wstring(15, L' ');
     const Id none = static_cast<Id>(0);
     const std::vector<ExpectedControl> expected = {
-        {分组框1, none, 1, 5, 600, 44, "Button", L"", true},
-        {透明标签1, 分组框1, 8, 12, 559, 28, "Static", summary.c_str(), true},
-        {编辑框3, 分组框1, 72, 16, 80, 16, "Edit", L"", true},
-        {编辑框4, 分组框1, 223, 17, 80, 16, "Edit", L"", true},
-        {编辑框5, 分组框1, 373, 17, 80, 16, "Edit", L"", true},
-        {编辑框6, 分组框1, 507, 17, 80, 16, "Edit", L"", true},
-        {分组框2, none, 599, 5, 184, 44, "Button", L"", true},
-        {单选框1, 分组框2, 12, 19, 80, 16, "Button", L"编辑模式", true},
-        {单选框2, 分组框2, 98, 18, 77, 16, "Button", L"浏览模式", true},
-        {透明标签2, none, 80, 47, 626, 28, "Static", promo.c_str(), true},
-        {透明标签3, none, 197, 52, 136, 15, "Static", L"xinghe.example.com", true},
-        {透明标签4, none, 504, 52, 186, 15, "Static", L"songguo.example.org", true},
-        {分组框3, none, 2, 71, 782, 44, "Button", L"", true},
-        {按钮1, 分组框3, 3, 11, 112, 28, "Button", L"添加一行数据", true},
-        {按钮2, 分组框3, 168, 11, 112, 28, "Button", L"保存数据", true},
-        {按钮3, 分组框3, 333, 11, 112, 28, "Button", L"重新计算", true},
-        {按钮4, 分组框3, 498, 11, 112, 28, "Button", L"使用说明", true},
-        {按钮6, 分组框3, 666, 11, 112, 28, "Button", L"更换皮肤", true},
-        {标签2, none, 298, 109, 488, 523, "Static", nullptr, false},
-        {超级列表框1, none, 1, 124, 775, 525, "SysListView32", nullptr, true},
+        {kSummaryGroup, none, 1, 5, 600, 44, "Button", L"", true},
+        {kSummaryCaptions, kSummaryGroup, 8, 12, 559, 28, "Static", summary.c_str(), true},
+        {kIncomeBox, kSummaryGroup, 72, 16, 80, 16, "Edit", L"", true},
+        {kExpenseBox, kSummaryGroup, 223, 17, 80, 16, "Edit", L"", true},
+        {kNetProfitBox, kSummaryGroup, 373, 17, 80, 16, "Edit", L"", true},
+        {kTotalBox, kSummaryGroup, 507, 17, 80, 16, "Edit", L"", true},
+        {kModeGroup, none, 599, 5, 184, 44, "Button", L"", true},
+        {kEditModeRadio, kModeGroup, 12, 19, 80, 16, "Button", L"编辑模式", true},
+        {kBrowseModeRadio, kModeGroup, 98, 18, 77, 16, "Button", L"浏览模式", true},
+        {kPromoStrip, none, 80, 47, 626, 28, "Static", promo.c_str(), true},
+        {kFirstPromoLink, none, 197, 52, 136, 15, "Static", L"xinghe.example.com", true},
+        {kSecondPromoLink, none, 504, 52, 186, 15, "Static", L"songguo.example.org", true},
+        {kButtonGroup, none, 2, 71, 782, 44, "Button", L"", true},
+        {kAddRowButton, kButtonGroup, 3, 11, 112, 28, "Button", L"添加一行数据", true},
+        {kSaveButton, kButtonGroup, 168, 11, 112, 28, "Button", L"保存数据", true},
+        {kRecalculateButton, kButtonGroup, 333, 11, 112, 28, "Button", L"重新计算", true},
+        {kInstructionsButton, kButtonGroup, 498, 11, 112, 28, "Button", L"使用说明", true},
+        {kNextSkinButton, kButtonGroup, 666, 11, 112, 28, "Button", L"更换皮肤", true},
+        {kInstructionsPanel, none, 298, 109, 488, 523, "Static", nullptr, false},
+        {kGrid, none, 1, 124, 775, 525, "SysListView32", nullptr, true},
         // The cell editor is hidden by its binding at start-up.
-        {编辑框1, none, 8, 8, 80, 20, "Edit", L"", false},
-        {编辑框2, none, 440, 464, 80, 20, "Edit", L"", true},
-        {按钮5, none, 624, 456, 80, 32, "Button", L"按钮", false},
+        {kCellEditor, none, 8, 8, 80, 20, "Edit", L"", false},
+        {kScratchLine, none, 440, 464, 80, 20, "Edit", L"", true},
+        {kSpareButton, none, 624, 456, 80, 32, "Button", L"按钮", false},
     };
     for (const ExpectedControl& e : expected) {
         SCOPED_TRACE(e.id);
@@ -154,23 +154,23 @@ TEST_F(MainWindowTest, EveryControlHasItsKindParentPlaceCaptionAndVisibility) {
 
 TEST_F(MainWindowTest, ControlsHaveTheirStylesStatesAndFonts) {
     Open();
-    for (Id group : {分组框1, 分组框2, 分组框3})
+    for (Id group : {kSummaryGroup, kModeGroup, kButtonGroup})
         EXPECT_EQ(GetWindowLongW(Control(group), GWL_STYLE) & BS_TYPEMASK, BS_GROUPBOX);
-    for (Id box : {编辑框3, 编辑框4, 编辑框5, 编辑框6}) {
+    for (Id box : {kIncomeBox, kExpenseBox, kNetProfitBox, kTotalBox}) {
         const LONG style = GetWindowLongW(Control(box), GWL_STYLE);
         EXPECT_TRUE(style & ES_READONLY) << box;
         EXPECT_TRUE(style & ES_CENTER) << box;
         EXPECT_FALSE(style & ES_MULTILINE) << box;
     }
-    for (Id box : {编辑框1, 编辑框2}) {
+    for (Id box : {kCellEditor, kScratchLine}) {
         const LONG style = GetWindowLongW(Control(box), GWL_STYLE);
         EXPECT_FALSE(style & ES_READONLY) << box;
         EXPECT_FALSE(style & ES_MULTILINE) << box;
         EXPECT_TRUE(GetWindowLongW(Control(box), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) << box;
     }
-    EXPECT_EQ(SendMessageW(Control(单选框1), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(SendMessageW(Control(单选框2), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    for (Id button : {按钮1, 按钮2, 按钮3, 按钮4, 按钮6, 按钮5})
+    EXPECT_EQ(SendMessageW(Control(kEditModeRadio), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(Control(kBrowseModeRadio), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    for (Id button : {kAddRowButton, kSaveButton, kRecalculateButton, kInstructionsButton, kNextSkinButton, kSpareButton})
         EXPECT_EQ(GetWindowLongW(Control(button), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
 
     struct FontCase {
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirStylesStatesAndFonts) {
         bool underline;
     };
     for (const FontCase& f :
-         {FontCase{透明标签2, false}, FontCase{透明标签3, true}, FontCase{透明标签4, true}}) {
+         {FontCase{kPromoStrip, false}, FontCase{kFirstPromoLink, true}, FontCase{kSecondPromoLink, true}}) {
         SCOPED_TRACE(f.id);
         HFONT font = reinterpret_cast<HFONT>(SendMessageW(Control(f.id), WM_GETFONT, 0, 0));
         ASSERT_NE(font, nullptr);
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirStylesStatesAndFonts) {
 
 TEST_F(MainWindowTest, GridHasItsStylesAndTwentyColumns) {
     Open();
-    HWND grid = Control(超级列表框1);
+    HWND grid = Control(kGrid);
     const LONG style = GetWindowLongW(grid, GWL_STYLE);
     EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
     EXPECT_FALSE(style & (LVS_SORTASCENDING | LVS_SORTDESCENDING));
@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, GridHasItsStylesAndTwentyColumns) {
 TEST_F(MainWindowTest, FirstStartInAnEmptyFolderThenCloseStoresAnEmptyGrid) {
     Open();
     EXPECT_EQ(RowCount(), 0);
-    for (Id box : {编辑框3, 编辑框4, 编辑框5, 编辑框6}) EXPECT_EQ(TextOf(Control(box)), L"");
+    for (Id box : {kIncomeBox, kExpenseBox, kNetProfitBox, kTotalBox}) EXPECT_EQ(TextOf(Control(box)), L"");
     Close();
     EXPECT_EQ(DataFileBytes(), "[\xCA\xFD\xBE\xDD]\r\n\xD7\xDC\xCA\xFD=0\r\n");  // [数据] 总数=0
     EXPECT_TRUE(messages_.Taken().empty()) << "no message at close";
@@ -244,9 +244,9 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderThenCloseStoresAnEmptyGrid) {
 
 TEST_F(MainWindowTest, ButtonsAddRecalculateAndSaveIntoTheDataFile) {
     Open();
-    Click(按钮1);
+    Click(kAddRowButton);
     ASSERT_TRUE(PumpUntil([&] { return RowCount() == 1; }));
-    Click(按钮1);
+    Click(kAddRowButton);
     ASSERT_TRUE(PumpUntil([&] { return RowCount() == 2; }));
     EXPECT_EQ(Cell(0, 0), L"1");
     EXPECT_EQ(Cell(1, 0), L"2");
@@ -255,21 +255,21 @@ TEST_F(MainWindowTest, ButtonsAddRecalculateAndSaveIntoTheDataFile) {
     window_->App().Grid().SetCell(0, 7, "20");
     window_->App().Grid().SetCell(0, 8, "5");
 
-    Click(按钮3);
-    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control(编辑框6)) == L"25"; }));
-    EXPECT_EQ(TextOf(Control(编辑框3)), L"1025");
-    EXPECT_EQ(TextOf(Control(编辑框4)), L"20");
-    EXPECT_EQ(TextOf(Control(编辑框5)), L"25");
+    Click(kRecalculateButton);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control(kTotalBox)) == L"25"; }));
+    EXPECT_EQ(TextOf(Control(kIncomeBox)), L"1025");
+    EXPECT_EQ(TextOf(Control(kExpenseBox)), L"20");
+    EXPECT_EQ(TextOf(Control(kNetProfitBox)), L"25");
     EXPECT_EQ(Cell(0, 18), L"1025");
 
-    Click(按钮2);
+    Click(kSaveButton);
     ASSERT_TRUE(PumpUntil([&] { return !messages_.Taken().empty(); }));
     const auto shown = messages_.Taken();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "inform");
     EXPECT_EQ(shown[0].text, "\xB1\xA3\xB4\xE6\xCD\xEA\xB3\xC9");  // 保存完成
     EXPECT_EQ(shown[0].caption, "\xD0\xC5\xCF\xA2\xA3\xBA");       // 信息：
-    EXPECT_EQ(TextOf(Control(编辑框2)), L"") << "the scratch box stays empty";
+    EXPECT_EQ(TextOf(Control(kScratchLine)), L"") << "the scratch box stays empty";
     Close();
 
     // The totals went in first (the recalculation created the file), then
@@ -292,10 +292,10 @@ TEST_F(MainWindowTest, ButtonsAddRecalculateAndSaveIntoTheDataFile) {
     EXPECT_EQ(Cell(0, 18), L"1025");
     EXPECT_EQ(Cell(1, 0), L"2");
     EXPECT_EQ(Cell(1, 17), L"0");
-    EXPECT_EQ(TextOf(Control(编辑框3)), L"1025");
-    EXPECT_EQ(TextOf(Control(编辑框4)), L"20");
-    EXPECT_EQ(TextOf(Control(编辑框5)), L"25");
-    EXPECT_EQ(TextOf(Control(编辑框6)), L"25");
+    EXPECT_EQ(TextOf(Control(kIncomeBox)), L"1025");
+    EXPECT_EQ(TextOf(Control(kExpenseBox)), L"20");
+    EXPECT_EQ(TextOf(Control(kNetProfitBox)), L"25");
+    EXPECT_EQ(TextOf(Control(kTotalBox)), L"25");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "skin/engine/ListViewDress.h"
+#include "core/win32/Handles.h"
 #include "skin/engine/Painters.h"
 
 namespace hetian::engine {
@@ -169,8 +170,19 @@ bool Underlined(HWND hwnd) {
 // transparent; its text takes the skin's colour. Every other answer, the
 // program's own fixed colours included (green on white for its summary
 // boxes), gives way to the skin's colours, which are chosen to be readable.
+// Set by PassOn while a message of a dressed window is being handled, so that
+// the guard in DressedProc knows whether the window's own procedure has had
+// the message already (one flag per nesting level of DressedProc).
+thread_local bool* g_passedOn = nullptr;
+
+LRESULT PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_passedOn != nullptr)
+        *g_passedOn = true;
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 LRESULT ColourChild(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Theme& theme) {
-    const LRESULT own = DefSubclassProc(hwnd, message, wParam, lParam);
+    const LRESULT own = PassOn(hwnd, message, wParam, lParam);
     HDC dc = reinterpret_cast<HDC>(wParam);
     HWND child = reinterpret_cast<HWND>(lParam);
     SkinRole text = SkinRole::LabelText, back = SkinRole::WindowBackground;
@@ -225,7 +237,7 @@ bool CustomDraw(HWND hwnd, const WindowState& state, WPARAM wParam, LPARAM lPara
         !list->list.gridLines)
         return false;
     // The program's own answer first; the lines go on top of its drawing.
-    result = DefSubclassProc(hwnd, WM_NOTIFY, wParam, lParam);
+    result = PassOn(hwnd, WM_NOTIFY, wParam, lParam);
     if (draw.dwDrawStage == CDDS_PREPAINT && !(result & CDRF_SKIPDEFAULT))
         result |= CDRF_NOTIFYPOSTPAINT;
     else if (draw.dwDrawStage == CDDS_POSTPAINT)
@@ -256,23 +268,21 @@ void Paint(HWND hwnd, const WindowState& state, Theme& theme) {
     GetClientRect(hwnd, &client);
     const int w = client.right - client.left, h = client.bottom - client.top;
     const bool group = IsGroupBox(hwnd, state);
-    HDC memory = w > 0 && h > 0 ? CreateCompatibleDC(dc) : nullptr;
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, w, h) : nullptr;
-    const int saved = SaveDC(dc);
-    if (group)
-        ExcludeOpaqueChildren(hwnd, dc);
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        PaintButton(hwnd, memory, theme);
-        BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-    } else {
-        PaintButton(hwnd, dc, theme);
+    {
+        win32::MemoryDC memory(w > 0 && h > 0 ? CreateCompatibleDC(dc) : nullptr);
+        win32::Bitmap bitmap(memory ? CreateCompatibleBitmap(dc, w, h) : nullptr);
+        const int saved = SaveDC(dc);
+        if (group)
+            ExcludeOpaqueChildren(hwnd, dc);
+        if (bitmap) {
+            win32::SelectedObject selected(memory.Get(), bitmap.Get());
+            PaintButton(hwnd, memory.Get(), theme);
+            BitBlt(dc, 0, 0, w, h, memory.Get(), 0, 0, SRCCOPY);
+        } else {
+            PaintButton(hwnd, dc, theme);
+        }
+        RestoreDC(dc, saved);
     }
-    RestoreDC(dc, saved);
-    if (memory)
-        DeleteDC(memory);
     EndPaint(hwnd, &ps);
     if (group)
         RepaintTransparentChildren(hwnd, ps.rcPaint);
@@ -281,7 +291,7 @@ void Paint(HWND hwnd, const WindowState& state, Theme& theme) {
 LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WindowState& state) {
     if (message == WM_NCDESTROY) {
         Release(hwnd, &state);
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return PassOn(hwnd, message, wParam, lParam);
     }
     if (message == DressMessage() && message != 0) {
         DressTree(hwnd);
@@ -295,7 +305,7 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
         std::shared_ptr<Theme> theme = CurrentTheme();
         HFONT derived = theme ? theme->DerivedFont(state.ownFont) : nullptr;
         state.fontReplaced = derived != nullptr;
-        return DefSubclassProc(hwnd, message, derived ? reinterpret_cast<WPARAM>(derived) : wParam,
+        return PassOn(hwnd, message, derived ? reinterpret_cast<WPARAM>(derived) : wParam,
                                lParam);
     }
     LRESULT taken = 0;
@@ -305,7 +315,7 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
 
     std::shared_ptr<Theme> theme = CurrentTheme();
     if (!theme)
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return PassOn(hwnd, message, wParam, lParam);
 
     switch (message) {
         case WM_CTLCOLOREDIT:
@@ -345,14 +355,14 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
             }
             break;
         case WM_CREATE: {
-            const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+            const LRESULT result = PassOn(hwnd, message, wParam, lParam);
             if (result != -1)
                 Dress(hwnd, state, theme.get());
             return result;
         }
         default:
             if (RedrawsOnItsOwn(message) && SelfPainted(hwnd, state)) {
-                const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                const LRESULT result = PassOn(hwnd, message, wParam, lParam);
                 if (IsWindowVisible(hwnd)) {
                     InvalidateRect(hwnd, nullptr, FALSE);
                     UpdateWindow(hwnd);
@@ -361,20 +371,26 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
             }
             break;
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return PassOn(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK DressedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                              DWORD_PTR data) {
     auto* state = reinterpret_cast<WindowState*>(data);
     ++state->depth;
-    LRESULT result;
+    bool passedOn = false;
+    bool* const outer = g_passedOn;
+    g_passedOn = &passedOn;
+    LRESULT result = 0;
     try {
         result = HandleDressed(hwnd, message, wParam, lParam, *state);
     } catch (...) {
-        // Out of memory: nothing is thrown across into Windows.
-        result = DefSubclassProc(hwnd, message, wParam, lParam);
+        // Out of memory: nothing is thrown across into Windows, and the
+        // window's own procedure gets the message once, never twice.
+        if (!passedOn)
+            result = DefSubclassProc(hwnd, message, wParam, lParam);
     }
+    g_passedOn = outer;
     if (--state->depth == 0 && state->released)
         delete state;
     return result;

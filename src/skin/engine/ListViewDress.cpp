@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/win32/Handles.h"
 #include "skin/engine/Painters.h"
 
 namespace hetian::engine {
@@ -109,9 +110,10 @@ void DrawGridLines(HWND list, HDC dc, Theme& theme) {
         MapWindowPoints(HWND_DESKTOP, list, reinterpret_cast<POINT*>(&r), 2);
         top = std::max(top, static_cast<int>(r.bottom));
     }
-    HBRUSH line = CreateSolidBrush(GridLineColour(theme));
-    if (line == nullptr)
+    const win32::Brush lineBrush(CreateSolidBrush(GridLineColour(theme)));
+    if (!lineBrush)
         return;
+    HBRUSH line = lineBrush.Get();
 
     // Columns: the header's items, which scroll with the list.
     int right = client.left;
@@ -139,7 +141,6 @@ void DrawGridLines(HWND list, HDC dc, Theme& theme) {
             FillRect(dc, &stroke, line);
         }
     }
-    DeleteObject(line);
 }
 
 }  // namespace hetian::engine

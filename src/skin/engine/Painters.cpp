@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/win32/Handles.h"
+
 namespace hetian::engine {
 
 namespace {
@@ -19,17 +21,14 @@ std::wstring TextOf(HWND hwnd) {
 // Selects the control's font into the DC for the lifetime of the object.
 class FontScope {
   public:
-    FontScope(HDC dc, HWND hwnd) : dc_(dc) {
-        HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
-        old_ = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
-    }
-    ~FontScope() { SelectObject(dc_, old_); }
-    FontScope(const FontScope&) = delete;
-    FontScope& operator=(const FontScope&) = delete;
+    FontScope(HDC dc, HWND hwnd) : selected_(dc, FontOf(hwnd)) {}
 
   private:
-    HDC dc_;
-    HGDIOBJ old_;
+    static HGDIOBJ FontOf(HWND hwnd) {
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+        return font ? font : GetStockObject(DEFAULT_GUI_FONT);
+    }
+    win32::SelectedObject selected_;
 };
 
 void Frame(HDC dc, RECT r, HBRUSH brush, int thickness) {
@@ -97,40 +96,35 @@ void PaintMark(HWND button, HDC dc, Theme& theme, const RECT& client, bool radio
     const int top = client.top + (client.bottom - client.top - size) / 2;
     RECT box{client.left, top, client.left + size, top + size};
 
-    HPEN border = CreatePen(PS_SOLID, 1, theme.Colour(SkinRole::ButtonBorder));
-    HGDIOBJ oldPen = SelectObject(dc, border);
-    HGDIOBJ oldBrush = SelectObject(dc, theme.Brush(SkinRole::EditBackground));
-    if (radio) {
-        Ellipse(dc, box.left, box.top, box.right, box.bottom);
-        if (check == BST_CHECKED) {
-            SelectObject(dc, theme.Brush(SkinRole::Accent));
-            HPEN dot = CreatePen(PS_SOLID, 1, theme.Colour(SkinRole::Accent));
-            SelectObject(dc, dot);
-            Ellipse(dc, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3);
-            SelectObject(dc, border);
-            DeleteObject(dot);
-        }
-    } else {
-        Rectangle(dc, box.left, box.top, box.right, box.bottom);
-        if (check != BST_UNCHECKED) {
-            HPEN mark = CreatePen(PS_SOLID, 2, theme.Colour(SkinRole::Accent));
-            SelectObject(dc, mark);
+    {
+        const win32::Pen border(CreatePen(PS_SOLID, 1, theme.Colour(SkinRole::ButtonBorder)));
+        const win32::SelectedObject borderPen(dc, border.Get());
+        const win32::SelectedObject fill(dc, theme.Brush(SkinRole::EditBackground));
+        if (radio) {
+            Ellipse(dc, box.left, box.top, box.right, box.bottom);
             if (check == BST_CHECKED) {
-                POINT tick[3] = {{box.left + 3, box.top + 6},
-                                 {box.left + 5, box.top + 9},
-                                 {box.left + 10, box.top + 3}};
-                Polyline(dc, tick, 3);
-            } else {
-                RECT inner{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
-                FillRect(dc, &inner, theme.Brush(SkinRole::Accent));
+                const win32::Pen dot(CreatePen(PS_SOLID, 1, theme.Colour(SkinRole::Accent)));
+                const win32::SelectedObject dotPen(dc, dot.Get());
+                const win32::SelectedObject dotFill(dc, theme.Brush(SkinRole::Accent));
+                Ellipse(dc, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3);
             }
-            SelectObject(dc, border);
-            DeleteObject(mark);
+        } else {
+            Rectangle(dc, box.left, box.top, box.right, box.bottom);
+            if (check != BST_UNCHECKED) {
+                const win32::Pen mark(CreatePen(PS_SOLID, 2, theme.Colour(SkinRole::Accent)));
+                const win32::SelectedObject markPen(dc, mark.Get());
+                if (check == BST_CHECKED) {
+                    POINT tick[3] = {{box.left + 3, box.top + 6},
+                                     {box.left + 5, box.top + 9},
+                                     {box.left + 10, box.top + 3}};
+                    Polyline(dc, tick, 3);
+                } else {
+                    RECT inner{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+                    FillRect(dc, &inner, theme.Brush(SkinRole::Accent));
+                }
+            }
         }
     }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(border);
 
     RECT text{box.right + 4, client.top, client.right, client.bottom};
     FontScope font(dc, button);

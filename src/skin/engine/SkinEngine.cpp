@@ -7,7 +7,9 @@
 // A skin's bytes: parsed and copied (the caller's buffer is not kept), then
 // put on every window of the calling thread and, through a thread hook, on
 // every window created later; windows of the process's other threads are
-// asked to dress themselves on their own threads. A new skin replaces the
+// asked to dress themselves on their own threads. A thread that has no hook
+// yet (one started after the first attach) gets its own from the first
+// window it makes, through a window-creation event of the process. A new skin replaces the
 // one before. Null or size 0: every window gets its own look back. A skin
 // that does not parse changes nothing. Returns 1 when the look was changed,
 // 0 for a rejected skin; it never fails in any other way.
@@ -25,12 +27,14 @@
 namespace hetian::engine {
 namespace {
 
-// The lock guards these two only and is never held across a call into
-// Windows: a thread that starts runs DllMain under the loader lock and takes
-// it there, while hooking and pinning take the loader lock themselves.
+// The lock guards these three only and is never held across a call into
+// Windows: a thread that ends runs DllMain under the loader lock and takes it
+// there, while hooking and pinning take the loader lock themselves. DllMain
+// itself makes no USER call.
 std::mutex g_hookMutex;
 std::map<DWORD, HHOOK> g_hooks;  // thread id -> that thread's creation hook
 bool g_attached = false;         // SkinEngine_Attach has been called
+HWINEVENTHOOK g_creationEvents = nullptr;  // the process's window creations
 
 HINSTANCE g_module = nullptr;
 
@@ -70,17 +74,45 @@ void HookThisThread() {
     g_hooks[thread] = hook;
 }
 
-void UnhookThisThread() {
-    HHOOK hook = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        auto found = g_hooks.find(GetCurrentThreadId());
-        if (found == g_hooks.end())
+bool ThisThreadHooked() {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return g_hooks.count(GetCurrentThreadId()) != 0;
+}
+
+// A thread that ends: its hook goes with it (the system removes the hooks
+// of a thread that ends); only the entry is dropped, since a new thread may
+// get the same id. No USER call: this runs under the loader lock.
+void ForgetThisThread() {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_hooks.erase(GetCurrentThreadId());
+}
+
+// A window made on a thread of the process, reported on that thread while it
+// is being made. The first window of a thread without a hook is dressed here
+// and the thread is hooked, so its later windows are dressed as they come.
+void CALLBACK CreationEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG, DWORD,
+                            DWORD) {
+    if (event != EVENT_OBJECT_CREATE || object != OBJID_WINDOW || hwnd == nullptr)
+        return;
+    try {
+        if (ThisThreadHooked() || GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId())
             return;
-        hook = found->second;
-        g_hooks.erase(found);
+        HookThisThread();
+        if (CurrentTheme())
+            DressTree(GetAncestor(hwnd, GA_ROOT));
+    } catch (...) {
+        // Out of memory: the window keeps its own look.
     }
-    UnhookWindowsHookEx(hook);
+}
+
+// Window creations of every thread of the process, reported in the thread
+// that makes the window. Installed once, from the first attach.
+void WatchCreations() {
+    HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, g_module, CreationEvent,
+                        GetCurrentProcessId(), 0, WINEVENT_INCONTEXT);
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_creationEvents = hook;
 }
 
 BOOL CALLBACK DressTopLevel(HWND top, LPARAM) {
@@ -103,8 +135,10 @@ int Attach(const void* skin, unsigned size) {
         first = !g_attached;
         g_attached = true;
     }
-    if (first)
+    if (first) {
         PinModule();
+        WatchCreations();
+    }
     HookThisThread();
     EnumThreadWindows(GetCurrentThreadId(), DressTopLevel, 0);
     AskOtherThreads();
@@ -129,20 +163,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
         case DLL_PROCESS_ATTACH:
             g_module = module;
             break;
-        case DLL_THREAD_ATTACH: {
-            // A thread started after the engine was attached (a worker that
-            // shows a message box, say) dresses its windows as they come.
-            bool attached;
-            {
-                std::lock_guard<std::mutex> lock(g_hookMutex);
-                attached = g_attached;
-            }
-            if (attached)
-                HookThisThread();
-            break;
-        }
         case DLL_THREAD_DETACH:
-            UnhookThisThread();
+            ForgetThisThread();
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 namespace hetian::engine {
 
@@ -10,17 +11,9 @@ Theme::Theme(const SkinLook& look) {
     for (std::size_t i = 0; i < kSkinRoleCount; ++i) {
         const SkinColour& c = look.colours[i];
         colours_[i] = RGB(c.r, c.g, c.b);
-        brushes_[i] = CreateSolidBrush(colours_[i]);
+        brushes_[i].Reset(CreateSolidBrush(colours_[i]));
     }
     fontFace_.assign(look.fontFace.begin(), look.fontFace.end());
-}
-
-Theme::~Theme() {
-    for (HBRUSH brush : brushes_) {
-        if (brush)
-            DeleteObject(brush);
-    }
-    for (const auto& entry : derivedFonts_) DeleteObject(entry.second);
 }
 
 HFONT Theme::DerivedFont(HFONT own) {
@@ -32,15 +25,17 @@ HFONT Theme::DerivedFont(HFONT own) {
     std::lock_guard<std::mutex> lock(fontMutex_);
     for (const auto& entry : derivedFonts_) {
         if (std::memcmp(&entry.first, &lf, sizeof lf) == 0)
-            return entry.second;
+            return entry.second.Get();
     }
     LOGFONTW derived = lf;
     std::wmemset(derived.lfFaceName, L'\0', LF_FACESIZE);
     fontFace_.copy(derived.lfFaceName, LF_FACESIZE - 1);
-    HFONT made = CreateFontIndirectW(&derived);
-    if (made)
-        derivedFonts_.emplace_back(lf, made);
-    return made;
+    win32::Font made(CreateFontIndirectW(&derived));
+    if (!made)
+        return nullptr;
+    HFONT font = made.Get();
+    derivedFonts_.emplace_back(lf, std::move(made));
+    return font;
 }
 
 COLORREF Theme::Blend(COLORREF from, COLORREF to, double t) {

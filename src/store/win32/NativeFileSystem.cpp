@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/win32/Handles.h"
 #include "store/FileSystem.h"
 #include "store/PieceWriter.h"
 #include "store/TempFileName.h"
@@ -13,26 +14,7 @@ namespace hetian {
 
 namespace {
 
-class FileHandle {
-  public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    bool Close() {
-        if (handle_ == INVALID_HANDLE_VALUE)
-            return true;
-        const bool closed = CloseHandle(handle_) != 0;
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-  private:
-    HANDLE handle_;
-};
+using FileHandle = win32::KernelHandle;
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
     const char* at = bytes.data();
@@ -55,21 +37,21 @@ class WindowsFileSystem : public FileSystem {
         FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid()) {
+        if (!file) {
             const DWORD error = GetLastError();
             return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
                        ? ReadResult::Missing
                        : ReadResult::Failed;
         }
         LARGE_INTEGER size{};
-        if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+        if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
             static_cast<unsigned long long>(size.QuadPart) > bytes.max_size())
             return ReadResult::Failed;
         bytes.reserve(static_cast<size_t>(size.QuadPart));
         char buffer[1 << 16];
         for (;;) {
             DWORD got = 0;
-            if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+            if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) {
                 bytes.clear();
                 return ReadResult::Failed;
             }
@@ -105,12 +87,12 @@ class WindowsFileSystem : public FileSystem {
         SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
         FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     attributes, nullptr));
-        if (!file.valid())
+        if (!file)
             return false;
         const bool written =
             WritePieces(pieces,
-                        [&file](std::string_view bytes) { return WriteAll(file.get(), bytes); }) &&
-            FlushFileBuffers(file.get());
+                        [&file](std::string_view bytes) { return WriteAll(file.Get(), bytes); }) &&
+            FlushFileBuffers(file.Get());
         if (!file.Close() || !written ||
             !MoveFileExW(temp.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

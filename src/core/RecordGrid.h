@@ -1,0 +1,85 @@
+// RecordGrid: the grid's contents, rows of 20 GBK cells, the single source of
+// truth that the list view shows. Every operation is whole under one mutex,
+// and no lock is held between operations, so any thread may call them.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "core/Text.h"
+
+namespace hetian {
+
+class RecordGrid {
+  public:
+    static constexpr int kColumns = 20;
+    using Row = std::array<Text, kColumns>;
+
+    // What changed, for the view: Cells (some cell texts), Rows (the row count).
+    enum class Change { Cells, Rows };
+    using Listener = std::function<void(Change)>;
+
+    int RowCount() const;
+    int ColumnCount() const { return kColumns; }
+    // A cell outside the grid reads as the empty text.
+    Text GetCell(int row, int column) const;
+    // Returns false (and changes nothing) for a cell outside the grid. A text
+    // ends at its first NUL byte, as every text of the program does.
+    bool SetCell(int row, int column, TextView text);
+    // Inserts a row with the given column-0 text and empty other cells. A
+    // position beyond the last row appends; returns the new row's index.
+    int InsertRow(int position, TextView firstCell);
+    // Several cells of one row in one step: texts[i] gets the text of
+    // columns[i] (the empty text for a cell outside the grid).
+    void GetCells(int row, const int* columns, size_t count, Text* texts) const;
+    struct CellText {
+        int column;
+        TextView text;
+    };
+    // Sets several cells of one row in one step, with one change notice.
+    // Cells outside the grid are left out; false when the row does not exist.
+    bool SetCells(int row, const CellText* cells, size_t count);
+
+    // One whole row at once (empty cells for a row outside the grid).
+    Row GetRow(int row) const;
+    // Appends many rows under one lock (the load at start-up).
+    void AppendRows(std::vector<Row>&& rows);
+
+    // A row put together cell by cell, in column order, without a string per
+    // cell: the start-up load of 100,000 rows makes one allocation per row.
+    // Cells beyond the 20th are dropped; missing ones are empty.
+    class RowBuilder {
+      public:
+        // Room for cells of this many bytes in all (and their separators),
+        // so the row is not grown, and over-allocated, cell by cell.
+        void Reserve(size_t cellBytes) { packed_.reserve(cellBytes + kColumns - 1); }
+        void Add(TextView cell);
+
+      private:
+        friend class RecordGrid;
+        std::string packed_;
+        int cells_ = 0;
+    };
+    void AppendRows(std::vector<RowBuilder>&& rows);
+
+    // Appends to `out` the texts of cells firstColumn..19 of the row, each
+    // followed by `after` (nothing for a row outside the grid), under one
+    // lock: a row is read whole, never half before and half after an edit.
+    void AppendJoinedCells(int row, int firstColumn, char after, Text& out) const;
+
+    // Called after every change, outside the lock, on the changing thread.
+    void SetListener(Listener listener);
+
+  private:
+    void Notify(Change change) const;
+
+    mutable std::mutex mutex_;
+    // Each row is kept as one string: the 20 cells joined by NUL bytes. Cells
+    // never contain NUL, and one allocation per row keeps 100,000 rows small.
+    std::vector<std::string> rows_;
+    Listener listener_;
+};
+
+}  // namespace hetian

@@ -1,0 +1,142 @@
+// The Win32 handle kit: one owning class per kind of handle, each freeing its
+// handle the one right way when it goes. Move-only; an empty object holds
+// nothing. Used by the shell, the skin engine and the file system port, so no
+// handle of the program is ever freed by hand.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <utility>
+
+namespace hetian::win32 {
+
+// The common shape: a handle, an empty value, and how to free it.
+template <typename H, typename Free>
+class Owned {
+  public:
+    Owned() = default;
+    explicit Owned(H handle) : handle_(handle) {}
+    ~Owned() { Reset(); }
+    Owned(Owned&& other) noexcept : handle_(other.Release()) {}
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other)
+            Reset(other.Release());
+        return *this;
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    H Get() const { return handle_; }
+    explicit operator bool() const { return Free::Valid(handle_); }
+    H Release() {
+        H handle = handle_;
+        handle_ = Free::Empty();
+        return handle;
+    }
+    // Frees the handle now; false when freeing it failed (a file's last
+    // write can fail there). An empty object closes successfully.
+    bool Close() {
+        if (!Free::Valid(handle_))
+            return true;
+        const bool closed = Free::Close(handle_);
+        handle_ = Free::Empty();
+        return closed;
+    }
+    void Reset(H handle = Free::Empty()) {
+        if (Free::Valid(handle_))
+            Free::Close(handle_);
+        handle_ = handle;
+    }
+
+  private:
+    H handle_ = Free::Empty();
+};
+
+namespace free_with {
+template <typename H>
+struct DeleteObject {
+    static H Empty() { return nullptr; }
+    static bool Valid(H h) { return h != nullptr; }
+    static bool Close(H h) { return ::DeleteObject(h) != 0; }
+};
+struct DeleteDC {
+    static HDC Empty() { return nullptr; }
+    static bool Valid(HDC h) { return h != nullptr; }
+    static bool Close(HDC h) { return ::DeleteDC(h) != 0; }
+};
+struct ImageListDestroy {
+    static HIMAGELIST Empty() { return nullptr; }
+    static bool Valid(HIMAGELIST h) { return h != nullptr; }
+    static bool Close(HIMAGELIST h) { return ::ImageList_Destroy(h) != 0; }
+};
+struct FreeLibrary {
+    static HMODULE Empty() { return nullptr; }
+    static bool Valid(HMODULE h) { return h != nullptr; }
+    static bool Close(HMODULE h) { return ::FreeLibrary(h) != 0; }
+};
+// Kernel functions give either null or INVALID_HANDLE_VALUE for "none".
+struct CloseHandle {
+    static HANDLE Empty() { return nullptr; }
+    static bool Valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static bool Close(HANDLE h) { return ::CloseHandle(h) != 0; }
+};
+struct DestroyMenu {
+    static HMENU Empty() { return nullptr; }
+    static bool Valid(HMENU h) { return h != nullptr; }
+    static bool Close(HMENU h) { return ::DestroyMenu(h) != 0; }
+};
+}  // namespace free_with
+
+// A GDI object: font, brush, pen, bitmap or region (DeleteObject).
+template <typename H>
+using GdiObject = Owned<H, free_with::DeleteObject<H>>;
+using Font = GdiObject<HFONT>;
+using Brush = GdiObject<HBRUSH>;
+using Pen = GdiObject<HPEN>;
+using Bitmap = GdiObject<HBITMAP>;
+using Region = GdiObject<HRGN>;
+// A memory DC from CreateCompatibleDC (DeleteDC).
+using MemoryDC = Owned<HDC, free_with::DeleteDC>;
+using ImageList = Owned<HIMAGELIST, free_with::ImageListDestroy>;
+// A module from LoadLibrary (FreeLibrary).
+using Module = Owned<HMODULE, free_with::FreeLibrary>;
+// A file, thread, event or other kernel object (CloseHandle).
+using KernelHandle = Owned<HANDLE, free_with::CloseHandle>;
+using Menu = Owned<HMENU, free_with::DestroyMenu>;
+
+// A window's DC from GetDC (null: the screen's), given back with ReleaseDC.
+class WindowDC {
+  public:
+    explicit WindowDC(HWND window) : window_(window), dc_(::GetDC(window)) {}
+    ~WindowDC() {
+        if (dc_ != nullptr)
+            ::ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC Get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+  private:
+    HWND window_;
+    HDC dc_;
+};
+
+// An object selected into a DC for a scope; the one it replaced goes back.
+class SelectedObject {
+  public:
+    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(::SelectObject(dc, object)) {}
+    ~SelectedObject() {
+        if (old_ != nullptr && old_ != HGDI_ERROR)
+            ::SelectObject(dc_, old_);
+    }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+  private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+}  // namespace hetian::win32

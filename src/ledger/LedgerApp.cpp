@@ -1,0 +1,177 @@
+#include "ledger/LedgerApp.h"
+
+#include <utility>
+
+#include "core/Conversions.h"
+#include "core/GbkText.h"
+#include "core/Texts.h"
+#include "calc/Recalculation.h"
+#include "editor/Modes.h"
+#include "ledger/Instructions.h"
+#include "ledger/PromoLinks.h"
+#include "ledger/ResizeGrid.h"
+#include "ledger/Commands.h"
+
+namespace hetian {
+
+std::filesystem::path DataFilePath(const std::filesystem::path& programFolder) {
+    // The folder as given, then a forward slash and the file name; Windows
+    // accepts "/" as a separator. The name is given as UTF-8 explicitly: a
+    // narrow path would be read in the ANSI code page on Windows.
+    std::filesystem::path path = programFolder;
+    path += std::filesystem::u8path("/\xE6\x95\xB0\xE6\x8D\xAE.ini");  // "/数据.ini"
+    return path;
+}
+
+// Marks one worker as running for its lifetime.
+class LedgerApp::Running {
+  public:
+    explicit Running(LedgerApp& app) : app_(app) {
+        std::lock_guard<std::mutex> lock(app_.runningMutex_);
+        ++app_.running_;
+    }
+    ~Running() {
+        std::lock_guard<std::mutex> lock(app_.runningMutex_);
+        if (--app_.running_ == 0)
+            app_.runningDone_.notify_all();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+  private:
+    LedgerApp& app_;
+};
+
+LedgerApp::LedgerApp(MainControls controls, Services services)
+    : c_(controls),
+      s_(std::move(services)),
+      file_(s_.files, DataFilePath(s_.programFolder)),
+      saver_(file_, grid_),
+      skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr) {}
+
+void LedgerApp::LoadOnCreate() {
+    editor_.Bind(GridRef(grid_, c_.gridView), c_.editor);
+    // One parse of the file serves every read of the load.
+    const DataFile::Snapshot stored = file_.TakeSnapshot();
+    const Text countText = ReadRowCountText(stored);
+    // The remembered skin, applied before any row is loaded.
+    if (skins_)
+        skins_->ApplyStoredSkin(stored);
+    LoadRows(stored, countText, grid_, file_);
+    ShowTotals(c_.boxes, LoadTotals(stored));
+}
+
+void LedgerApp::OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState) {
+    hetian::OnGridDoubleClick(
+        ModeControls{c_.editMode, c_.browseMode, editor_, GridRef(grid_, c_.gridView), s_.shell}, x,
+        y, keyState);
+}
+
+void LedgerApp::OnEditorKeyPressed(int32_t keyCode, int32_t keyState) {
+    editor_.OnEditorKeyPressed(keyCode, keyState);
+}
+
+void LedgerApp::OnEditorFocusLost() {
+    editor_.OnEditorFocusLost();
+}
+
+void LedgerApp::ToggleInstructions() {
+    hetian::ToggleInstructions(c_.instructions, c_.panel);
+}
+
+void LedgerApp::NextSkin() {
+    if (skins_)
+        skins_->NextSkin();
+}
+
+void LedgerApp::OpenPromoLink(int which) {
+    hetian::OpenPromoLink(which, s_.shell);
+}
+
+void LedgerApp::OnWindowResized() {
+    ResizeGrid(c_.window, c_.gridView);
+}
+
+void LedgerApp::StartWorker(const char* name, std::function<void()> work) {
+    if (closing_)
+        return;
+    // Counted from the click, so a close that comes before the thread has
+    // started still waits for it. The mark is released when the work has
+    // returned and the thread touches nothing of the program any more.
+    auto running = std::make_shared<Running>(*this);
+    s_.workers.Start([this, name, running, work = std::move(work)]() mutable {
+        RunGuarded(s_.log, name, work);
+        running.reset();
+    });
+}
+
+void LedgerApp::AddRow() {
+    StartWorker("add row", [this] { AppendRow(grid_); });
+}
+
+void LedgerApp::SaveData() {
+    StartWorker("save", [this] {
+        bool saved = false;
+        // A save that throws (out of memory, say) has replaced nothing: the
+        // data file is the old one, and the user is told the save failed.
+        RunGuarded(s_.log, "save", [&] { saved = saver_.SaveGrid(); });
+        // Everything the confirmation needs is taken now, while this worker
+        // still counts as running: the program may be gone once it ends.
+        s_.ui.Post([this, saved, path = PathToGbk(file_.Path())] {
+            ConfirmSave(saved, s_.messages, path);
+        });
+    });
+}
+
+void LedgerApp::Recalculate() {
+    StartWorker("recalculate", [this] {
+        const Recalculated result = RecalculateAll(grid_);
+        const StoredTotals totals{IntToText(result.totals.income),
+                                  IntToText(result.totals.expense),
+                                  IntToText(result.totals.netProfit)};
+        s_.ui.Post([this, totals] { ShowTotals(c_.boxes, totals); });
+        StoreTotals(file_, totals);
+    });
+}
+
+void LedgerApp::BeginClosing() {
+    closing_ = true;
+}
+
+void LedgerApp::CancelClosing() {
+    closing_ = false;
+    savedAtClose_ = false;
+}
+
+bool LedgerApp::WorkersRunning() const {
+    std::lock_guard<std::mutex> lock(runningMutex_);
+    return running_ > 0;
+}
+
+void LedgerApp::WaitForWorkers() const {
+    std::unique_lock<std::mutex> lock(runningMutex_);
+    runningDone_.wait(lock, [this] { return running_ == 0; });
+}
+
+bool LedgerApp::SaveBeforeClose() {
+    // A cell still being edited keeps what was typed.
+    if (c_.editor.IsVisible())
+        editor_.Commit();
+    const bool saved = saver_.SaveGrid();
+    savedAtClose_ = true;
+    if (saved)
+        return true;
+    const Text question =
+        Text(texts::kCloseSaveFailedText) + PathToGbk(file_.Path()) + texts::kCloseAnywayText;
+    return s_.messages.AskYesNo(question, texts::kErrorCaption);
+}
+
+void LedgerApp::SaveOnClose() {
+    if (savedAtClose_)
+        return;
+    if (c_.editor.IsVisible())
+        editor_.Commit();
+    saver_.SaveGrid();
+}
+
+}  // namespace hetian

@@ -1,0 +1,127 @@
+// LedgerApp: the program's life behind the window. It owns the grid model and
+// the data file, runs the start-up load, starts the command workers and does
+// the save at close. The Win32 shell creates it once the controls exist and
+// forwards their events to it; tests drive it through in-memory ports.
+//
+// Threads: every member is called on the UI thread. A command's worker works
+// on the model and the data file only; what the user is to see of its result
+// (the totals, how a save went) it posts to the UI queue, so no worker ever
+// touches a control or waits for the UI thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "core/Log.h"
+#include "core/RecordGrid.h"
+#include "editor/CellEditor.h"
+#include "ledger/SummaryBoxes.h"
+#include "ports/ControlPorts.h"
+#include "ports/ServicePorts.h"
+#include "skin/SkinPorts.h"
+#include "skin/Skins.h"
+#include "store/DataFile.h"
+#include "store/FileSystem.h"
+#include "store/GridStore.h"
+
+namespace hetian {
+
+// The controls the handlers read and write, by their names in the window.
+struct MainControls {
+    ControlPort& window;        // MainWindow
+    GridViewPort& gridView;     // 超级列表框1 (its cells are the RecordGrid)
+    ControlPort& editor;        // 编辑框1, the in-place cell editor
+    SummaryBoxes boxes;         // 编辑框3 .. 编辑框6
+    ControlPort& editMode;      // 单选框1 "编辑模式"
+    ControlPort& browseMode;    // 单选框2 "浏览模式"
+    ControlPort& instructions;  // 按钮4 "使用说明" / "点击关闭"
+    ControlPort& panel;         // 标签2, the usage instructions
+};
+
+struct Services {
+    MessagePort& messages;
+    ShellPort& shell;
+    WorkerPort& workers;
+    UiQueuePort& ui;  // where workers hand their results to the UI thread
+    FileSystem& files;
+    std::filesystem::path programFolder;  // the folder of the executable
+    SkinPorts* skins = nullptr;           // null: the skin operations do nothing
+    LogPort* log = nullptr;               // null: nothing is recorded
+};
+
+// The data file's path: the program's folder, "/", "数据.ini".
+std::filesystem::path DataFilePath(const std::filesystem::path& programFolder);
+
+class LedgerApp {
+  public:
+    LedgerApp(MainControls controls, Services services);
+
+    RecordGrid& Grid() { return grid_; }
+    DataFile& File() { return file_; }
+    CellEditor& Editor() { return editor_; }
+
+    // The window's "created" event: the rows and the totals from 数据.ini.
+    void LoadOnCreate();
+
+    // 超级列表框1 double-clicked (x, y in the grid's client coordinates).
+    void OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState);
+    // 编辑框1 events.
+    void OnEditorKeyPressed(int32_t keyCode, int32_t keyState);
+    void OnEditorFocusLost();
+
+    // Appearance: 按钮4 toggles the usage panel, 按钮6 steps to the next skin,
+    // a press on a link label (1 or 2) opens its address, and the grid
+    // follows the window's size.
+    void ToggleInstructions();
+    void NextSkin();
+    void OpenPromoLink(int which);
+    void OnWindowResized();
+
+    // Click handlers: each starts one worker and returns at once. Ignored
+    // once the window is closing.
+    void AddRow();
+    void SaveData();
+    void Recalculate();
+
+    // Closing, in three steps the shell runs in order: BeginClosing (commands
+    // are ignored from then on), WaitForWorkers, then SaveBeforeClose. False
+    // from SaveBeforeClose means the save failed and the user chose to keep
+    // the window: the shell then calls CancelClosing and keeps it.
+    void BeginClosing();
+    void CancelClosing();
+    bool WorkersRunning() const;
+    // Returns once no worker is running. Workers never wait for the UI
+    // thread, so this needs no message pumping.
+    void WaitForWorkers() const;
+    bool SaveBeforeClose();
+
+    // The window is being destroyed: saves the grid unless SaveBeforeClose
+    // has just done so (a window destroyed without a close request, such as
+    // at the end of the session, still keeps its rows).
+    void SaveOnClose();
+
+  private:
+    // Runs work on a new worker, counted as running until it returns; an
+    // exception it throws is recorded and ends only that work.
+    void StartWorker(const char* name, std::function<void()> work);
+    class Running;
+
+    MainControls c_;
+    Services s_;
+    CellEditor editor_;
+    RecordGrid grid_;
+    DataFile file_;
+    GridSaver saver_;
+    std::unique_ptr<Skins> skins_;  // null without skin ports
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> savedAtClose_{false};
+    mutable std::mutex runningMutex_;
+    mutable std::condition_variable runningDone_;
+    int running_ = 0;
+};
+
+}  // namespace hetian

@@ -1,0 +1,67 @@
+// The control ports: a control and the grid's list view as the program's
+// behaviour sees them, written as small interfaces. The Win32 shell
+// implements them over real controls; the tests implement them in memory.
+//
+// Threads: every call is made on the UI thread (workers hand their results to
+// it, see ServicePorts.h). A call on a control whose window no longer exists
+// does nothing and reads as empty.
+#pragma once
+
+#include "core/Text.h"
+
+namespace hetian {
+
+// Left, top, width, height in pixels, in the parent's client coordinates
+// (for the main window itself: screen coordinates of its outer rectangle).
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Rect& o) const {
+        return left == o.left && top == o.top && width == o.width && height == o.height;
+    }
+};
+
+// One control (or the main window) as the handlers see it.
+class ControlPort {
+  public:
+    virtual ~ControlPort() = default;
+    // Edit box text, button or label caption, window title.
+    virtual Text GetText() = 0;
+    virtual void SetText(const Text& text) = 0;
+    virtual Rect GetBounds() = 0;
+    virtual void SetBounds(const Rect& bounds) = 0;
+    virtual bool IsVisible() = 0;
+    virtual void SetVisible(bool visible) = 0;
+    // Gives the control the keyboard focus.
+    virtual void Focus() = 0;
+    // Radio buttons: the checked state. Other controls: false.
+    virtual bool IsChecked() = 0;
+};
+
+// The grid's view: what the list view that shows the RecordGrid knows beyond
+// the cells themselves.
+class GridViewPort {
+  public:
+    virtual ~GridViewPort() = default;
+    // Index of the first selected row, -1 when none is selected.
+    virtual int CurrentRow() = 0;
+    virtual int ColumnCount() = 0;
+    virtual int ColumnWidth(int column) = 0;
+    // False when the grid is set to show no column header.
+    virtual bool HeaderShown() = 0;
+    // Height of the header window's screen rectangle (bottom - top); 0 when
+    // the rectangle cannot be had.
+    virtual int HeaderWindowHeight() = 0;
+    // The vertical scroll position: for the report grid, the first visible row.
+    virtual int VerticalScrollPosition() = 0;
+    virtual Rect GetBounds() = 0;
+    virtual void SetBounds(const Rect& bounds) = 0;
+    virtual void SetGridLines(bool on) = 0;
+    // Installs the 1 x 24 image list as the grid's and its header's image
+    // list, which gives rows a pitch of 25 pixels.
+    virtual void InstallRowHeightImages() = 0;
+};
+
+}  // namespace hetian

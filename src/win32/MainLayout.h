@@ -1,0 +1,54 @@
+// The main window's layout: every control with its kind, parent, position,
+// size, initial caption, font and visibility, in creation order.
+#pragma once
+
+#include <windows.h>
+
+#include "win32/ControlIds.h"
+
+namespace hetian::win32 {
+
+enum class ControlKind {
+    GroupBox,          // group box without caption; its children sit inside
+    TransparentLabel,  // draws only its text over what lies behind
+    LinkLabel,         // transparent label that opens its address on a press
+    SummaryEdit,       // read-only, centred, thin border, green on white
+    Edit,              // editable single line, sunken border
+    Radio,
+    Button,
+    Panel,  // static label (the usage instructions)
+    Grid,   // the report list view
+};
+
+enum class ControlFont { Default, BoldSong16, BoldUnderlinedSong16 };
+
+struct ControlLayout {
+    control::Id id;
+    ControlKind kind;
+    int parent;  // 0: the main window, else the id of a group box
+    int left, top, width, height;
+    const char* caption;  // GBK; nullptr for none
+    ControlFont font;
+    bool visible;
+};
+
+// How each kind of control is made: its window class and styles (besides
+// WS_CHILD, WS_CLIPSIBLINGS and WS_VISIBLE, which come from the layout).
+struct ControlClass {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+const ControlClass& ClassOf(ControlKind kind);
+
+// The window's fixed geometry and texts.
+inline constexpr int kWindowLeft = 50;
+inline constexpr int kWindowTop = 50;
+inline constexpr int kWindowWidth = 789;
+inline constexpr int kWindowHeight = 683;
+
+// The layout table, defined in MainLayout.cpp.
+extern const ControlLayout kLayout[];
+extern const int kLayoutCount;
+
+}  // namespace hetian::win32

@@ -1,0 +1,508 @@
+#include "win32/MainWindow.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "core/GbkText.h"
+#include "core/Texts.h"
+#include "win32/AppMessages.h"
+#include "win32/MainLayout.h"
+
+namespace hetian::win32 {
+
+namespace {
+
+// Subclass ids of the child windows whose messages the main window handles.
+constexpr UINT_PTR kForwardSubclass = 1;  // group boxes: pass notifications up
+constexpr UINT_PTR kLinkSubclass = 2;     // link labels: press and hand cursor
+constexpr UINT_PTR kGridSubclass = 3;     // the grid: the double-click
+constexpr UINT_PTR kEditorSubclass = 4;   // the cell editor: keys
+
+// The buttons and the editor's notifications, and what each does.
+struct CommandRoute {
+    control::Id id;
+    WORD code;
+    void (LedgerApp::*handler)();
+};
+// clang-format off
+constexpr CommandRoute kCommands[] = {
+    {control::kAddRowButton,       BN_CLICKED,   &LedgerApp::AddRow},
+    {control::kSaveButton,         BN_CLICKED,   &LedgerApp::SaveData},
+    {control::kRecalculateButton,  BN_CLICKED,   &LedgerApp::Recalculate},
+    {control::kInstructionsButton, BN_CLICKED,   &LedgerApp::ToggleInstructions},
+    {control::kNextSkinButton,     BN_CLICKED,   &LedgerApp::NextSkin},
+    {control::kCellEditor,         EN_KILLFOCUS, &LedgerApp::OnEditorFocusLost},
+};
+// clang-format on
+
+Font MakeSongFont(bool underline) {
+    LOGFONTW font{};
+    font.lfHeight = -16;  // 16-pixel character height
+    font.lfWeight = FW_BOLD;
+    font.lfUnderline = underline ? TRUE : FALSE;
+    font.lfCharSet = GB2312_CHARSET;
+    font.lfQuality = DEFAULT_QUALITY;
+    wcscpy_s(font.lfFaceName, L"\u5b8b\u4f53");  // 宋体
+    return Font(CreateFontIndirectW(&font));
+}
+
+// A group box's children talk to the group box; the main window handles them.
+LRESULT ForwardToMainWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                            HWND mainWindow) {
+    switch (message) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return SendMessageW(mainWindow, message, wParam, lParam);
+        case WM_ERASEBKGND: {
+            // A group box draws only its frame and caption, and the main
+            // window (WS_CLIPCHILDREN) never paints beneath it: fill it with
+            // the background the window gives its labels.
+            auto brush = reinterpret_cast<HBRUSH>(
+                SendMessageW(mainWindow, WM_CTLCOLORSTATIC, wParam, reinterpret_cast<LPARAM>(hwnd)));
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client,
+                     brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            return TRUE;
+        }
+        default:
+            return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+}
+
+// The log of the window a subclass belongs to (its top-level window's).
+LogPort* LogOf(HWND child);
+
+LRESULT CALLBACK GuardedForward(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR mainWindow) {
+    LRESULT result = 0;
+    RunGuarded(LogOf(hwnd), "group box", [&] {
+        result =
+            ForwardToMainWindow(hwnd, message, wParam, lParam, reinterpret_cast<HWND>(mainWindow));
+    });
+    return result;
+}
+
+LogPort* LogOf(HWND child) {
+    HWND top = GetAncestor(child, GA_ROOT);
+    auto* window = top ? reinterpret_cast<MainWindow*>(GetWindowLongPtrW(top, GWLP_USERDATA))
+                       : nullptr;
+    return window ? &window->Log() : nullptr;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowOptions options)
+    : options_(std::move(options)),
+      realLog_(options_.log ? nullptr : std::make_unique<FileLog>(options_.programFolder)),
+      log_(options_.log ? options_.log : realLog_.get()) {}
+
+std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOptions options) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = WindowProc;
+        wc.hInstance = instance;
+        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        // Shared: the class keeps the small icon for the life of the process.
+        wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);  // dialog colour
+        wc.lpszClassName = kClassName;
+        if (!RegisterClassExW(&wc))
+            return nullptr;
+        registered = true;
+    }
+    std::unique_ptr<MainWindow> window(new MainWindow(std::move(options)));
+    HWND hwnd =
+        CreateWindowExW(0, kClassName, GbkToWide(texts::kWindowTitle).c_str(),
+                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kWindowLeft, kWindowTop,
+                        kWindowWidth, kWindowHeight, nullptr, nullptr, instance, window.get());
+    if (hwnd == nullptr)
+        return nullptr;
+    return window;
+}
+
+MainWindow::~MainWindow() {
+    if (hwnd_ != nullptr) {
+        if (app_)
+            app_->WaitForWorkers();
+        DestroyWindow(hwnd_);
+    }
+}
+
+HWND MainWindow::Control(control::Id id) const {
+    const size_t index = static_cast<size_t>(id - control::kFirst);
+    return index < controls_.size() ? controls_[index] : nullptr;
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The window's last message: the object lets go of it first, and
+        // the window still gets its default handling.
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    LRESULT result = 0;
+    // A creation that throws fails the window (-1); any other message that
+    // throws is taken as handled.
+    if (!RunGuarded(self->log_, "main window",
+                    [&] { result = self->Handle(message, wParam, lParam); }) &&
+        message == WM_CREATE)
+        result = -1;
+    return result;
+}
+
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:          OnCreate(); return 0;
+        case kWorkWaitingMessage: ui_.RunWaiting(); return 0;
+        case kGridChangedMessage: OnGridChanged(); return 0;
+        case WM_COMMAND:         OnCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+        case WM_NOTIFY:          return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return OnControlColor(message, reinterpret_cast<HDC>(wParam),
+                                  reinterpret_cast<HWND>(lParam));
+        case WM_SIZE:            if (app_) app_->OnWindowResized(); return 0;
+        case WM_CLOSE:           OnClose(); return 0;
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION:      OnEndSession(wParam != 0); return 0;
+        case WM_DESTROY:         OnDestroy(); return 0;
+        default:                 return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+void MainWindow::OnCreate() {
+    ui_.Attach(hwnd_);
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        postTarget_ = hwnd_;
+    }
+    CreateControls();
+    CreatePorts();
+    app_->LoadOnCreate();
+    OnGridChanged();
+}
+
+void MainWindow::CreateControls() {
+    boldFont_ = MakeSongFont(false);
+    linkFont_ = MakeSongFont(true);
+    whiteBrush_.Reset(CreateSolidBrush(RGB(255, 255, 255)));
+    HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
+    const HFONT fonts[] = {guiFont, boldFont_.Get(), linkFont_.Get()};  // by ControlFont
+
+    controls_.assign(kLayoutCount, nullptr);
+    for (int i = 0; i < kLayoutCount; ++i) {
+        const ControlLayout& layout = kLayout[i];
+        const ControlClass& kind = ClassOf(layout.kind);
+        DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (layout.visible ? WS_VISIBLE : 0) | kind.style;
+        if (layout.id == control::kEditModeRadio)
+            style |= WS_GROUP;  // the first radio of the mode group
+        HWND parent = layout.parent == 0 ? hwnd_ : Control(static_cast<control::Id>(layout.parent));
+        const std::wstring caption = layout.caption ? GbkToWide(layout.caption) : std::wstring();
+        HWND child = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style,
+                                     layout.left, layout.top, layout.width, layout.height, parent,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
+                                     instance, nullptr);
+        controls_[i] = child;
+        SendMessageW(child, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(fonts[static_cast<int>(layout.font)]), FALSE);
+        if (layout.kind == ControlKind::GroupBox) {
+            SetWindowSubclass(child, GuardedForward, kForwardSubclass,
+                              reinterpret_cast<DWORD_PTR>(hwnd_));
+        }
+    }
+
+    SendMessageW(Control(control::kEditModeRadio), BM_SETCHECK, BST_CHECKED, 0);
+
+    // Transparent captions lie behind everything they share space with (the
+    // summary boxes, the link labels), so those get the clicks and paint on top.
+    for (control::Id caption : {control::kSummaryCaptions, control::kPromoStrip}) {
+        SetWindowPos(Control(caption), HWND_BOTTOM, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    // The link labels open their address when the left button goes down.
+    for (control::Id link : {control::kFirstPromoLink, control::kSecondPromoLink}) {
+        SetWindowSubclass(Control(link), LinkLabelProc, kLinkSubclass,
+                          reinterpret_cast<DWORD_PTR>(this));
+    }
+    CreateGridColumns();
+    // The double-click reaches the handler after the grid's own handling
+    // (which selects the row under the pointer), so the editor keeps the focus.
+    SetWindowSubclass(Control(control::kGrid), GridProc, kGridSubclass,
+                      reinterpret_cast<DWORD_PTR>(this));
+    // The cell editor's keys; the key still reaches the edit box.
+    SetWindowSubclass(Control(control::kCellEditor), EditorProc, kEditorSubclass,
+                      reinterpret_cast<DWORD_PTR>(this));
+}
+
+void MainWindow::CreateGridColumns() {
+    // 20 left-aligned columns, full-row selection, grid lines, columns
+    // reordered by dragging their headers, no sorting.
+    HWND list = Control(control::kGrid);
+    constexpr DWORD kListStyle =
+        LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_DOUBLEBUFFER;
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListStyle, kListStyle);
+    SendMessageW(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
+    SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
+    SendMessageW(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
+    for (int c = 0; c < RecordGrid::kColumns; ++c) {
+        std::wstring header = GbkToWide(texts::kColumns[c].header);
+        LVCOLUMNW column{};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = texts::kColumns[c].width;
+        column.pszText = header.data();
+        column.iSubItem = c;
+        SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+LRESULT CALLBACK MainWindow::LinkLabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR self) {
+    auto* window = reinterpret_cast<MainWindow*>(self);
+    LRESULT result = 0;
+    RunGuarded(window->log_, "link label",
+               [&] { result = window->OnLinkLabel(hwnd, message, wParam, lParam); });
+    return result;
+}
+
+LRESULT MainWindow::OnLinkLabel(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETCURSOR) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    if (message == WM_LBUTTONDOWN) {
+        app_->OpenPromoLink(GetDlgCtrlID(hwnd) == control::kFirstPromoLink ? 1 : 2);
+        return 0;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::GridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR self) {
+    auto* window = reinterpret_cast<MainWindow*>(self);
+    LRESULT result = 0;
+    RunGuarded(window->log_, "grid",
+               [&] { result = window->OnGridMessage(hwnd, message, wParam, lParam); });
+    return result;
+}
+
+LRESULT MainWindow::OnGridMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        gridPainting_ = true;
+        paintRow_ = -1;
+        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        gridPainting_ = false;
+        paintRow_ = -1;
+        return result;
+    }
+    if (message == WM_LBUTTONDBLCLK) {
+        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        app_->OnGridDoubleClick(static_cast<short>(LOWORD(lParam)),
+                                static_cast<short>(HIWORD(lParam)), static_cast<int32_t>(wParam));
+        return result;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR self) {
+    auto* window = reinterpret_cast<MainWindow*>(self);
+    LRESULT result = 0;
+    RunGuarded(window->log_, "cell editor",
+               [&] { result = window->OnEditorMessage(hwnd, message, wParam, lParam); });
+    return result;
+}
+
+LRESULT MainWindow::OnEditorMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) {
+        app_->OnEditorKeyPressed(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+    } else if (message == WM_GETDLGCODE) {
+        // Keep Enter for the editor.
+        return DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void MainWindow::CreatePorts() {
+    ports_.clear();
+    for (HWND control : controls_) ports_.push_back(std::make_unique<WindowControl>(control));
+    auto port = [this](control::Id id) -> WindowControl& {
+        return *ports_[static_cast<size_t>(id - control::kFirst)];
+    };
+    ports_.push_back(std::make_unique<WindowControl>(hwnd_));
+    WindowControl& window = *ports_.back();
+    gridView_ = std::make_unique<ListGridView>(Control(control::kGrid));
+
+    MainControls controls{window,
+                          *gridView_,
+                          port(control::kCellEditor),
+                          SummaryBoxes{port(control::kIncomeBox), port(control::kExpenseBox),
+                                       port(control::kNetProfitBox), port(control::kTotalBox)},
+                          port(control::kEditModeRadio),
+                          port(control::kBrowseModeRadio),
+                          port(control::kInstructionsButton),
+                          port(control::kInstructionsPanel)};
+    SkinPorts* skins = options_.skins;
+    if (skins == nullptr) {
+        realSkins_ = std::make_unique<Win32SkinPorts>(options_.programFolder);
+        skins = &realSkins_->Ports();
+    }
+    Services services{options_.messages ? *options_.messages : realMessages_,
+                      options_.shell ? *options_.shell : realShell_,
+                      threads_,
+                      ui_,
+                      options_.files ? *options_.files : NativeFileSystem(),
+                      options_.programFolder,
+                      skins,
+                      log_};
+    app_ = std::make_unique<LedgerApp>(controls, services);
+    app_->Grid().SetListener([this](RecordGrid::Change) {
+        if (gridChangePending_.exchange(true))
+            return;
+        std::lock_guard<std::mutex> lock(postMutex_);
+        if (postTarget_ == nullptr || !PostMessageW(postTarget_, kGridChangedMessage, 0, 0))
+            gridChangePending_ = false;
+    });
+}
+
+void MainWindow::OnGridChanged() {
+    gridChangePending_ = false;
+    if (!app_)
+        return;
+    HWND list = Control(control::kGrid);
+    const int rows = app_->Grid().RowCount();
+    if (rows != shownRows_) {
+        shownRows_ = rows;
+        SendMessageW(list, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    }
+    InvalidateRect(list, nullptr, FALSE);
+}
+
+void MainWindow::OnCommand(int id, int code) {
+    if (!app_ || closing_)
+        return;
+    for (const CommandRoute& route : kCommands) {
+        if (route.id == id && route.code == code) {
+            (app_.get()->*route.handler)();
+            return;
+        }
+    }
+}
+
+LRESULT MainWindow::OnNotify(const NMHDR& header) {
+    if (header.idFrom != static_cast<UINT_PTR>(control::kGrid) || !gridView_)
+        return 0;
+    if (header.code == LVN_GETDISPINFOW) {
+        OnGridText(const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)));
+        return 0;
+    }
+    gridView_->OnNotify(header);
+    return 0;
+}
+
+void MainWindow::OnGridText(NMLVDISPINFOW& info) {
+    if (!(info.item.mask & LVIF_TEXT) || info.item.pszText == nullptr || info.item.cchTextMax <= 0)
+        return;
+    // Copied into the control's own buffer, never more than it holds: a
+    // worker may change the model right after, and the buffer may be small.
+    if (gridPainting_ && info.item.iSubItem >= 0 && info.item.iSubItem < RecordGrid::kColumns) {
+        if (paintRow_ != info.item.iItem) {
+            paintCells_ = app_->Grid().GetRow(info.item.iItem);
+            paintRow_ = info.item.iItem;
+        }
+        CopyGbkToWide(paintCells_[static_cast<size_t>(info.item.iSubItem)], info.item.pszText,
+                      info.item.cchTextMax);
+        return;
+    }
+    CopyGbkToWide(app_->Grid().GetCell(info.item.iItem, info.item.iSubItem), info.item.pszText,
+                  info.item.cchTextMax);
+}
+
+LRESULT MainWindow::OnControlColor(UINT message, HDC dc, HWND control) {
+    const int id = GetDlgCtrlID(control);
+    switch (id) {
+        case control::kIncomeBox:
+        case control::kExpenseBox:
+        case control::kNetProfitBox:
+        case control::kTotalBox:
+            // The summary values: green on white.
+            SetTextColor(dc, RGB(0, 255, 0));
+            SetBkColor(dc, RGB(255, 255, 255));
+            return reinterpret_cast<LRESULT>(whiteBrush_.Get());
+        case control::kSummaryCaptions:
+        case control::kPromoStrip:
+        case control::kFirstPromoLink:
+        case control::kSecondPromoLink:
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, id == control::kFirstPromoLink || id == control::kSecondPromoLink
+                                 ? RGB(0, 102, 204)
+                                 : GetSysColor(COLOR_BTNTEXT));
+            return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        default:
+            return DefWindowProcW(hwnd_, message, reinterpret_cast<WPARAM>(dc),
+                                  reinterpret_cast<LPARAM>(control));
+    }
+}
+
+void MainWindow::OnClose() {
+    if (closing_ || !app_)
+        return;
+    closing_ = true;
+    app_->BeginClosing();
+    app_->WaitForWorkers();
+    if (!app_->SaveBeforeClose()) {
+        // The save failed and the user keeps the window to try again.
+        app_->CancelClosing();
+        closing_ = false;
+        return;
+    }
+    DestroyWindow(hwnd_);
+}
+
+void MainWindow::OnEndSession(bool ending) {
+    // The session ends without a close: keep the rows all the same.
+    if (ending && app_) {
+        app_->WaitForWorkers();
+        app_->SaveOnClose();
+    }
+}
+
+void MainWindow::OnDestroy() {
+    if (app_) {
+        app_->BeginClosing();
+        app_->WaitForWorkers();
+        app_->SaveOnClose();
+    }
+    // From here on no worker result and no grid notice reaches the window.
+    ui_.Detach();
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        postTarget_ = nullptr;
+    }
+    PostQuitMessage(0);
+}
+
+}  // namespace hetian::win32

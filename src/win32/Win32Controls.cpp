@@ -1,0 +1,153 @@
+#include "win32/Win32Controls.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "core/GbkText.h"
+
+namespace hetian::win32 {
+
+Text WindowControl::GetText() {
+    const int length = GetWindowTextLengthW(hwnd_);
+    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd_, wide.data(), length + 1);
+    wide.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return WideToGbk(wide);
+}
+
+void WindowControl::SetText(const Text& text) {
+    SetWindowTextW(hwnd_, GbkToWide(text).c_str());
+}
+
+Rect WindowControl::GetBounds() {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    HWND parent = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd_) : nullptr;
+    if (parent != nullptr)
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void WindowControl::SetBounds(const Rect& b) {
+    SetWindowPos(hwnd_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool WindowControl::IsVisible() {
+    return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void WindowControl::SetVisible(bool visible) {
+    if (visible) {
+        // A control shown over others (the cell editor over the grid, the
+        // usage panel) comes to the top of its siblings.
+        SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    } else {
+        ShowWindow(hwnd_, SW_HIDE);
+    }
+}
+
+void WindowControl::Focus() {
+    SetFocus(hwnd_);
+}
+
+bool WindowControl::IsChecked() {
+    return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int ListGridView::CurrentRow() {
+    return selected_.First();
+}
+
+int ListGridView::ColumnCount() {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+    return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+int ListGridView::ColumnWidth(int column) {
+    return static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+bool ListGridView::HeaderShown() {
+    return (GetWindowLongW(list_, GWL_STYLE) & LVS_NOCOLUMNHEADER) == 0;
+}
+
+int ListGridView::HeaderWindowHeight() {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+    RECT r{0, 0, 0, 0};
+    GetWindowRect(header, &r);
+    return static_cast<int>(r.bottom - r.top);
+}
+
+int ListGridView::VerticalScrollPosition() {
+    return GetScrollPos(list_, SB_VERT);
+}
+
+void ListGridView::SetGridLines(bool on) {
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, on ? LVS_EX_GRIDLINES : 0);
+}
+
+void ListGridView::InstallRowHeightImages() {
+    if (!rowHeightImages_) {
+        // One white image, 1 x 24: rows become 24 pixels plus one of
+        // spacing, a pitch of 25. No row ever shows it.
+        rowHeightImages_.Reset(ImageList_Create(1, 24, ILC_COLOR32 | ILC_MASK, 1, 0));
+        WindowDC screen(nullptr);
+        Bitmap image(CreateCompatibleBitmap(screen.Get(), 1, 24));
+        Bitmap mask(CreateCompatibleBitmap(screen.Get(), 1, 24));
+        {
+            MemoryDC dc(CreateCompatibleDC(screen.Get()));
+            SelectedObject selected(dc.Get(), image.Get());
+            RECT all{0, 0, 1, 24};
+            FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        }
+        // The list copies both bitmaps; ours go at the end of the scope.
+        ImageList_Add(rowHeightImages_.Get(), image.Get(), mask.Get());
+    }
+    SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL,
+                 reinterpret_cast<LPARAM>(rowHeightImages_.Get()));
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+    if (header)
+        SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(rowHeightImages_.Get()));
+}
+
+bool ListGridView::OnNotify(const NMHDR& header) {
+    if (header.code == LVN_ITEMCHANGED) {
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        if (!(change.uChanged & LVIF_STATE))
+            return false;
+        const bool was = (change.uOldState & LVIS_SELECTED) != 0;
+        const bool now = (change.uNewState & LVIS_SELECTED) != 0;
+        if (was == now)
+            return false;
+        if (change.iItem >= 0) {
+            if (now)
+                selected_.Select(change.iItem, change.iItem);
+            else
+                selected_.Deselect(change.iItem, change.iItem);
+        } else if (now) {
+            // Every row at once.
+            const int rows = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+            selected_.Select(0, rows - 1);
+        } else {
+            selected_.Clear();
+        }
+        return true;
+    }
+    if (header.code == LVN_ODSTATECHANGED) {
+        const auto& range = reinterpret_cast<const NMLVODSTATECHANGE&>(header);
+        const bool was = (range.uOldState & LVIS_SELECTED) != 0;
+        const bool now = (range.uNewState & LVIS_SELECTED) != 0;
+        if (was == now)
+            return false;
+        if (now)
+            selected_.Select(range.iFrom, range.iTo);
+        else
+            selected_.Deselect(range.iFrom, range.iTo);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace hetian::win32

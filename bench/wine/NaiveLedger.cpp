@@ -37,7 +37,7 @@ bool ToAnsi(const std::wstring& wide, std::string& ansi) {
     return size > 0 && !lossy;
 }
 
-const win32::ControlSpec* LayoutOf(win32::control::Id id) {
+const win32::ControlLayout* LayoutOf(win32::control::Id id) {
     for (int i = 0; i < win32::kLayoutCount; ++i)
         if (win32::kLayout[i].id == id)
             return &win32::kLayout[i];
@@ -45,12 +45,12 @@ const win32::ControlSpec* LayoutOf(win32::control::Id id) {
 }
 
 HWND CreateChild(HWND parent, const char* cls, DWORD style, DWORD exStyle, win32::control::Id id) {
-    const win32::ControlSpec* layout = LayoutOf(id);
+    const win32::ControlLayout* layout = LayoutOf(id);
     // The summary boxes sit in a group box in the program; here directly in
     // the window, at the same place.
     int left = layout->left, top = layout->top;
     if (layout->parent != 0) {
-        if (const win32::ControlSpec* group =
+        if (const win32::ControlLayout* group =
                 LayoutOf(static_cast<win32::control::Id>(layout->parent))) {
             left += group->left;
             top += group->top;

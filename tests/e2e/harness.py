@@ -67,7 +67,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 SOURCE_ROOT = HERE.parent.parent
 WINE_LIB = HERE.parent / "wine" / "lib.sh"
-CONTROL_IDS_HEADER = SOURCE_ROOT / "src" / "app" / "window" / "ControlIds.h"
+CONTROL_IDS_HEADER = SOURCE_ROOT / "src" / "win32" / "ControlIds.h"
 
 # The main window as the user sees it.
 WINDOW_TITLE = "禾田账本  by：青柳"
@@ -91,20 +91,25 @@ def _env_path(name):
 
 
 def control_ids(header=CONTROL_IDS_HEADER):
-    """Control ids by name ("按钮1": 1014, ...), read from ControlIds.h so the
-    tests and the program cannot drift apart."""
+    """Control ids by name, read from ControlIds.h so the tests and the program
+    cannot drift apart: by role ("kAddRowButton": 1014) and by the name in the
+    window's layout that the comment after it gives ("按钮1": 1014)."""
     text = Path(header).read_text(encoding="utf-8")
     body = re.search(r"enum\s+Id\s*:\s*int\s*\{(.*?)\};", text, re.S)
     if not body:
         raise HarnessError(f"no control id enum in {header}")
     ids, next_id = {}, 0
     for line in body.group(1).splitlines():
-        line = line.split("//")[0].strip().rstrip(",")
-        if not line:
+        code, _, comment = line.partition("//")
+        code = code.strip().rstrip(",")
+        if not code:
             continue
-        name, _, value = (part.strip() for part in line.partition("="))
+        name, _, value = (part.strip() for part in code.partition("="))
         next_id = int(value, 0) if value else next_id
         ids[name] = next_id
+        layout_name = comment.split()[0] if comment.split() else ""
+        if layout_name:
+            ids[layout_name] = next_id
         next_id += 1
     return ids
 

@@ -457,6 +457,10 @@ void Adopt(HWND hwnd) {
         delete state;
 }
 
+bool IsAdopted(HWND hwnd) {
+    return StateOf(hwnd) != nullptr;
+}
+
 void DressTree(HWND top) {
     std::shared_ptr<Theme> theme = CurrentTheme();
     DressOne(top, theme.get());

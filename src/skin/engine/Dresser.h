@@ -29,6 +29,9 @@ void SetCurrentTheme(std::shared_ptr<Theme> theme);
 // the calling thread). Used as windows are created.
 void Adopt(HWND hwnd);
 
+// True when the engine holds the window (it is subclassed by Adopt).
+bool IsAdopted(HWND hwnd);
+
 // Puts the current theme on the window and all its descendants that belong
 // to the calling thread, or with no theme gives them their own look back
 // and lets them go; then repaints them.

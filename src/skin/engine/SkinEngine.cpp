@@ -87,19 +87,22 @@ void ForgetThisThread() {
     g_hooks.erase(GetCurrentThreadId());
 }
 
-// A window made on a thread of the process, reported on that thread while it
-// is being made. The first window of a thread without a hook is dressed here
-// and the thread is hooked, so its later windows are dressed as they come.
+// A window made on a thread of the process, reported on that thread once it
+// is made. A thread without a hook gets one here, so its later windows are
+// dressed as they come; a window that came before the hook is dressed here.
 void CALLBACK CreationEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG, DWORD,
                             DWORD) {
     if (event != EVENT_OBJECT_CREATE || object != OBJID_WINDOW || hwnd == nullptr)
         return;
     try {
-        if (ThisThreadHooked() || GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId())
+        if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId())
             return;
-        HookThisThread();
-        if (CurrentTheme())
-            DressTree(GetAncestor(hwnd, GA_ROOT));
+        if (!ThisThreadHooked())
+            HookThisThread();
+        // A window made before its thread had the hook (the thread's first,
+        // or the one being made while the thread's input window was made).
+        if (CurrentTheme() && !IsAdopted(hwnd))
+            DressTree(hwnd);
     } catch (...) {
         // Out of memory: the window keeps its own look.
     }

@@ -73,9 +73,10 @@ path, preset = sys.argv[1], sys.argv[2]
 
 def tier(name):
     if preset == "native":
-        return "native unit tests"
+        return "layer check" if name.startswith("layers.") else "native unit tests"
     for prefix, label in (("unit_tests.", "unit tests under Wine"),
                           ("win32_tests.", "window tests under Wine"),
+                          ("win32_handle_tests.", "handle counts under Wine"),
                           ("wine.", "Wine fixture"), ("e2e.", "end-to-end tests")):
         if name.startswith(prefix):
             return label

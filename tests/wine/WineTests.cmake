@@ -35,9 +35,14 @@ set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120)
 set_tests_properties(wine.setup wine.cleanup PROPERTIES
                      ENVIRONMENT HETIAN_WINE_ROOT=${HETIAN_WINE_ROOT} LABELS wine)
 
-# hetian_wine_discover(<target>): the target's test cases as ctest tests,
-# under both locales, inside the fixture.
+# hetian_wine_discover(<target> [SERIAL]): the target's test cases as ctest
+# tests, under both locales, inside the fixture; SERIAL: each runs alone.
 function(hetian_wine_discover target)
+    cmake_parse_arguments(ARG "SERIAL" "" "" ${ARGN})
+    set(serial FALSE)
+    if(ARG_SERIAL)
+        set(serial TRUE)
+    endif()
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${HETIAN_WINE_RUN})
     foreach(pair IN ITEMS "cp1252=C.UTF-8" "cp936=zh_CN.UTF-8")
         string(REPLACE "=" ";" pair ${pair})
@@ -52,6 +57,7 @@ function(hetian_wine_discover target)
                 FIXTURES_REQUIRED wine
                 ENVIRONMENT HETIAN_WINE_LOCALE=${locale}
                 LABELS ${codepage}
+                RUN_SERIAL ${serial}
                 TIMEOUT 120)
     endforeach()
 endfunction()

@@ -157,7 +157,9 @@ bool LedgerApp::SaveBeforeClose() {
     // A cell still being edited keeps what was typed.
     if (c_.editor.IsVisible())
         editor_.Commit();
-    const bool saved = saver_.SaveGrid();
+    bool saved = false;
+    // A save that throws has replaced nothing; it is a failed save.
+    RunGuarded(s_.log, "save at close", [&] { saved = saver_.SaveGrid(); });
     savedAtClose_ = true;
     if (saved)
         return true;
@@ -171,7 +173,7 @@ void LedgerApp::SaveOnClose() {
         return;
     if (c_.editor.IsVisible())
         editor_.Commit();
-    saver_.SaveGrid();
+    RunGuarded(s_.log, "save at the window's end", [&] { saver_.SaveGrid(); });
 }
 
 }  // namespace hetian

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Log.h"
 #include "ports/ControlPorts.h"
 #include "ports/ServicePorts.h"
 
@@ -150,14 +151,35 @@ class ThreadWorkers : public WorkerPort {
     std::vector<std::thread> threads_;
 };
 
+// The log: keeps every line.
+class FakeLog : public LogPort {
+  public:
+    void Record(TextView line) noexcept override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.emplace_back(line);
+    }
+    std::vector<Text> Lines() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<Text> lines_;
+};
+
 // The UI queue: posted work waits until Drain runs it, in the order posted,
 // as the UI thread would after the command that posted it.
 class FakeUiQueue : public UiQueuePort {
   public:
     void Post(std::function<void()> work) override {
+        if (onPost)
+            onPost();
         std::lock_guard<std::mutex> lock(mutex_);
         waiting_.push_back(std::move(work));
     }
+    // Called at each Post, on the posting thread (a test's check).
+    std::function<void()> onPost;
     // Runs what is waiting (and what that posts); the number of items run.
     int Drain() {
         int ran = 0;

@@ -1,6 +1,8 @@
 // The file layer in memory, with failure injection.
 #include "support/MemoryFileSystem.h"
 
+#include <new>
+
 namespace hetian::testing {
 
 MemoryFileSystem::MemoryFileSystem(const MemoryFileSystem& other) {
@@ -16,6 +18,7 @@ MemoryFileSystem& MemoryFileSystem::operator=(const MemoryFileSystem& other) {
     readOnlyFolders_ = other.readOnlyFolders_;
     removedFolders_ = other.removedFolders_;
     failReplaces_ = other.failReplaces_;
+    throwOnReplaces_ = other.throwOnReplaces_;
     failFrom_ = other.failFrom_;
     shortWrite_ = other.shortWrite_;
     shortWriteBytes_ = other.shortWriteBytes_;
@@ -66,10 +69,17 @@ ReadResult MemoryFileSystem::ReadAll(const std::filesystem::path& path, std::str
     return ReadResult::Ok;
 }
 
+void MemoryFileSystem::ThrowOnReplaces(bool doThrow) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    throwOnReplaces_ = doThrow;
+}
+
 bool MemoryFileSystem::ReplaceAtomically(const std::filesystem::path& path,
                                          std::string_view bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++replaces_;
+    if (throwOnReplaces_)
+        throw std::bad_alloc();
     if (OperationFails() || failReplaces_)
         return false;
     const std::filesystem::path key = Key(path);

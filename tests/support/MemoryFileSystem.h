@@ -46,6 +46,9 @@ class MemoryFileSystem : public FileSystem {
     // Every replacement fails (the disk is full, say) until switched off.
     void FailReplaces(bool fail);
     void FailWrites(bool fail) { FailReplaces(fail); }  // the same switch
+    // Every replacement throws std::bad_alloc before it touches anything, as
+    // a save that runs out of memory would, until switched off.
+    void ThrowOnReplaces(bool doThrow);
     // The n-th operation from now (1 = the next one) and all after it fail:
     // reads give Failed, replacements return false. 0 switches this off.
     void FailFromOperation(int n);
@@ -71,6 +74,7 @@ class MemoryFileSystem : public FileSystem {
     std::set<std::filesystem::path> readOnlyFolders_;
     std::set<std::filesystem::path> removedFolders_;
     bool failReplaces_ = false;
+    bool throwOnReplaces_ = false;
     int failFrom_ = 0;  // operations left before failing starts; 0 = off
     bool shortWrite_ = false;
     size_t shortWriteBytes_ = 0;

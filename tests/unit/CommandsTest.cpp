@@ -3,6 +3,7 @@
 // the workers so nothing typed or added is lost.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
@@ -188,4 +189,62 @@ TEST_F(CommandsTest, ConcurrentSavesAndAddsNeverMixLines) {
 }
 
 }  // namespace
+TEST_F(CommandsTest, WorkerWhoseWorkThrowsEndsItsCommandAndTheProgramGoesOn) {
+    const std::string before = kHeader + Line(kCountKey, "1") + Line("1", "old" + Bars(19));
+    Store(before);
+    Start();
+    App().Grid().SetCell(0, 6, "100");
+    files_.ThrowOnReplaces(true);
+
+    App().SaveData();
+    App().Recalculate();
+    RunPosted();
+    EXPECT_FALSE(App().WorkersRunning());
+    const auto shown = messages_.Taken();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "error") << "a save that threw is a failed save";
+    EXPECT_EQ(income_.GetText(), "100") << "the totals are shown before they are stored";
+    EXPECT_EQ(Stored(), before) << "nothing half-written";
+    const auto logged = log_.Lines();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0], "save: out of memory");
+    EXPECT_EQ(logged[1], "recalculate: out of memory");
+
+    // At close the save throws again: the user is asked, as for any failed
+    // save, and the file is still the old one.
+    App().BeginClosing();
+    App().WaitForWorkers();
+    messages_.answer = false;
+    EXPECT_FALSE(App().SaveBeforeClose());
+    EXPECT_EQ(Stored(), before);
+    App().CancelClosing();
+
+    // Once saving works again everything typed is there.
+    files_.ThrowOnReplaces(false);
+    App().BeginClosing();
+    ASSERT_TRUE(App().SaveBeforeClose());
+    EXPECT_NE(Stored().find("\r\n1=old|||||100|"), std::string::npos) << Stored();
+}
+
+TEST_F(CommandsTest, WorkersHandOverTheirResultsWhileTheyStillCountAsRunning) {
+    // A close waits only for running workers and then frees the program: a
+    // worker that posted after its mark was released would reach into a
+    // program that may be gone.
+    ThreadWorkers threads;
+    Build(threads);
+    Start();
+    std::atomic<int> late{0};
+    ui_.onPost = [&] {
+        if (!App().WorkersRunning())
+            ++late;
+    };
+    for (int i = 0; i < 20; ++i) {
+        App().SaveData();
+        App().Recalculate();
+        threads.Join();
+    }
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(ui_.Drain(), 40);
+}
+
 }  // namespace hetian::testing

@@ -50,7 +50,7 @@ class LedgerFixture : public ::testing::Test {
             MainControls{window_, grid_, editor_,
                          SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
                          browseMode_, instructions_, panel_},
-            Services{messages_, shell_, workers, ui_, files_, kFolder, skins});
+            Services{messages_, shell_, workers, ui_, files_, kFolder, skins, &log_});
     }
     // Starts the program: the load of the window's "created" event.
     LedgerApp& Start() {
@@ -80,6 +80,7 @@ class LedgerFixture : public ::testing::Test {
     FakeShell shell_;
     InlineWorkers workers_;
     FakeUiQueue ui_;
+    FakeLog log_;
     MemoryFileSystem files_;
     std::unique_ptr<LedgerApp> app_;
 };

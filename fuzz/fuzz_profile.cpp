@@ -58,7 +58,7 @@ std::optional<std::string> FileBytes(const MemoryFileSystem& fs) {
     return bytes;
 }
 
-// --- The format's rules, written here from the documentation -------------
+// --- The format's rules, modelled here independently of the engine --------
 
 bool IsValueBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';

@@ -127,10 +127,10 @@ LRESULT NaiveLedger::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 col.iSubItem = c;
                 SendMessageA(list_, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&col));
             }
-            scratch_ =
-                CreateChild(window_, "EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, control::kScratchLine);
-            const control::Id boxes[4] = {control::kIncomeBox, control::kExpenseBox, control::kNetProfitBox,
-                                          control::kTotalBox};
+            scratch_ = CreateChild(window_, "EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+                                   control::kScratchLine);
+            const control::Id boxes[4] = {control::kIncomeBox, control::kExpenseBox,
+                                          control::kNetProfitBox, control::kTotalBox};
             for (int i = 0; i < 4; ++i)
                 boxes_[i] =
                     CreateChild(window_, "EDIT", ES_READONLY | ES_CENTER | WS_BORDER, 0, boxes[i]);

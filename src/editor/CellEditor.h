@@ -42,7 +42,6 @@ class CellEditor {
     // The edit box sits this far inside the cell rectangle on every side.
     static constexpr int kEditorInset = 1;
 
-
     // Remembers the grid and the edit box, hides the edit box, installs the
     // row-height images (for the grid and its header) and sets the grid lines.
     void Bind(GridRef grid, ControlPort& editBox, bool showGridLines = true);

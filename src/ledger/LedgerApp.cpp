@@ -126,8 +126,7 @@ void LedgerApp::SaveData() {
 void LedgerApp::Recalculate() {
     StartWorker("recalculate", [this] {
         const Recalculated result = RecalculateAll(grid_);
-        const StoredTotals totals{IntToText(result.totals.income),
-                                  IntToText(result.totals.expense),
+        const StoredTotals totals{IntToText(result.totals.income), IntToText(result.totals.expense),
                                   IntToText(result.totals.netProfit)};
         s_.ui.Post([this, totals] { ShowTotals(c_.boxes, totals); });
         StoreTotals(file_, totals);

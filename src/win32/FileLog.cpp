@@ -15,7 +15,8 @@ constexpr LONGLONG kMaxLogBytes = 1 << 20;
 }
 
 FileLog::FileLog(const std::filesystem::path& programFolder)
-    : path_(programFolder / std::filesystem::u8path("\xE7\xA6\xBE\xE7\x94\xB0\xE8\xB4\xA6\xE6\x9C\xAC.log")) {
+    : path_(programFolder /
+            std::filesystem::u8path("\xE7\xA6\xBE\xE7\x94\xB0\xE8\xB4\xA6\xE6\x9C\xAC.log")) {
 }  // 禾田账本.log
 
 void FileLog::Record(TextView line) noexcept {

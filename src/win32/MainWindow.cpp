@@ -61,8 +61,8 @@ LRESULT ForwardToMainWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             // A group box draws only its frame and caption, and the main
             // window (WS_CLIPCHILDREN) never paints beneath it: fill it with
             // the background the window gives its labels.
-            auto brush = reinterpret_cast<HBRUSH>(
-                SendMessageW(mainWindow, WM_CTLCOLORSTATIC, wParam, reinterpret_cast<LPARAM>(hwnd)));
+            auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+                mainWindow, WM_CTLCOLORSTATIC, wParam, reinterpret_cast<LPARAM>(hwnd)));
             RECT client{};
             GetClientRect(hwnd, &client);
             FillRect(reinterpret_cast<HDC>(wParam), &client,
@@ -89,8 +89,8 @@ LRESULT CALLBACK GuardedForward(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 LogPort* LogOf(HWND child) {
     HWND top = GetAncestor(child, GA_ROOT);
-    auto* window = top ? reinterpret_cast<MainWindow*>(GetWindowLongPtrW(top, GWLP_USERDATA))
-                       : nullptr;
+    auto* window =
+        top ? reinterpret_cast<MainWindow*>(GetWindowLongPtrW(top, GWLP_USERDATA)) : nullptr;
     return window ? &window->Log() : nullptr;
 }
 
@@ -173,22 +173,42 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:          OnCreate(); return 0;
-        case kWorkWaitingMessage: ui_.RunWaiting(); return 0;
-        case kGridChangedMessage: OnGridChanged(); return 0;
-        case WM_COMMAND:         OnCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
-        case WM_NOTIFY:          return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_CREATE:
+            OnCreate();
+            return 0;
+        case kWorkWaitingMessage:
+            ui_.RunWaiting();
+            return 0;
+        case kGridChangedMessage:
+            OnGridChanged();
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_NOTIFY:
+            return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return OnControlColor(message, reinterpret_cast<HDC>(wParam),
                                   reinterpret_cast<HWND>(lParam));
-        case WM_SIZE:            if (app_) app_->OnWindowResized(); return 0;
-        case WM_CLOSE:           OnClose(); return 0;
-        case WM_QUERYENDSESSION: return TRUE;
-        case WM_ENDSESSION:      OnEndSession(wParam != 0); return 0;
-        case WM_DESTROY:         OnDestroy(); return 0;
-        default:                 return DefWindowProcW(hwnd_, message, wParam, lParam);
+        case WM_SIZE:
+            if (app_)
+                app_->OnWindowResized();
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            OnEndSession(wParam != 0);
+            return 0;
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        default:
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 }
 

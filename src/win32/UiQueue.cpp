@@ -43,8 +43,7 @@ void UiQueue::RunWaiting() {
         waiting_.pop_front();
         // More is waiting: it comes with a message of its own, so it runs
         // even while this item holds the thread in a modal loop.
-        signalled_ =
-            !waiting_.empty() && PostMessageW(window_, kWorkWaitingMessage, 0, 0) != 0;
+        signalled_ = !waiting_.empty() && PostMessageW(window_, kWorkWaitingMessage, 0, 0) != 0;
     }
     RunGuarded(log_, "UI queue", work);
 }

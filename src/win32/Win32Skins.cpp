@@ -50,8 +50,7 @@ void Win32EngineFiles::WriteFile(const std::filesystem::path& path, std::string_
     while (done < bytes.size()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        if (!::WriteFile(file.Get(), bytes.data() + done, chunk, &written, nullptr) ||
-            written == 0)
+        if (!::WriteFile(file.Get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
             break;
         done += written;
     }

@@ -109,8 +109,7 @@ class AppearanceWindowTest : public ::testing::Test {
         LOGBRUSH logBrush{};
         EXPECT_EQ(GetObjectW(brush, sizeof logBrush, &logBrush), static_cast<int>(sizeof logBrush));
         look.panelBrush = logBrush.lbColor;
-        look.gridBack =
-            static_cast<COLORREF>(SendMessageW(Control(kGrid), LVM_GETBKCOLOR, 0, 0));
+        look.gridBack = static_cast<COLORREF>(SendMessageW(Control(kGrid), LVM_GETBKCOLOR, 0, 0));
         return look;
     }
 

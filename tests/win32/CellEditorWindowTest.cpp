@@ -265,26 +265,25 @@ TEST_P(CellEditorWindowLeaveTest, LeavingWritesTheText) {
     EXPECT_EQ(Cell(0, 3), L"www.example.com");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CellEditorWindowLeaveTest,
-                         ::testing::Values(LeaveCase{"focus to another control",
-                                                     [](CellEditorWindowTest& t) {
-                                                         SetFocus(t.Control(kScratchLine));
-                                                         PumpPending();
-                                                     }},
-                                           LeaveCase{"click on another row of the grid",
-                                                     [](CellEditorWindowTest& t) {
-                                                         const RECT row = t.RowRect(2);
-                                                         t.ClickGridAt(300,
-                                                                       (row.top + row.bottom) / 2);
-                                                     }},
-                                           LeaveCase{"Escape, then the focus goes",
-                                                     [](CellEditorWindowTest& t) {
-                                                         t.Key(VK_ESCAPE, 0x1B);
-                                                         EXPECT_TRUE(IsVisible(t.Control(kCellEditor)))
-                                                             << "Escape does not cancel";
-                                                         SetFocus(t.Control(kAddRowButton));
-                                                         PumpPending();
-                                                     }}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CellEditorWindowLeaveTest,
+    ::testing::Values(LeaveCase{"focus to another control",
+                                [](CellEditorWindowTest& t) {
+                                    SetFocus(t.Control(kScratchLine));
+                                    PumpPending();
+                                }},
+                      LeaveCase{"click on another row of the grid",
+                                [](CellEditorWindowTest& t) {
+                                    const RECT row = t.RowRect(2);
+                                    t.ClickGridAt(300, (row.top + row.bottom) / 2);
+                                }},
+                      LeaveCase{"Escape, then the focus goes", [](CellEditorWindowTest& t) {
+                                    t.Key(VK_ESCAPE, 0x1B);
+                                    EXPECT_TRUE(IsVisible(t.Control(kCellEditor)))
+                                        << "Escape does not cancel";
+                                    SetFocus(t.Control(kAddRowButton));
+                                    PumpPending();
+                                }}));
 
 TEST_F(CellEditorWindowTest, EditorStaysWhereItWasWhenTheGridScrolls) {
     AddRows(2);

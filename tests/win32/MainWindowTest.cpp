@@ -170,15 +170,16 @@ TEST_F(MainWindowTest, ControlsHaveTheirStylesStatesAndFonts) {
     }
     EXPECT_EQ(SendMessageW(Control(kEditModeRadio), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(SendMessageW(Control(kBrowseModeRadio), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    for (Id button : {kAddRowButton, kSaveButton, kRecalculateButton, kInstructionsButton, kNextSkinButton, kSpareButton})
+    for (Id button : {kAddRowButton, kSaveButton, kRecalculateButton, kInstructionsButton,
+                      kNextSkinButton, kSpareButton})
         EXPECT_EQ(GetWindowLongW(Control(button), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
 
     struct FontCase {
         Id id;
         bool underline;
     };
-    for (const FontCase& f :
-         {FontCase{kPromoStrip, false}, FontCase{kFirstPromoLink, true}, FontCase{kSecondPromoLink, true}}) {
+    for (const FontCase& f : {FontCase{kPromoStrip, false}, FontCase{kFirstPromoLink, true},
+                              FontCase{kSecondPromoLink, true}}) {
         SCOPED_TRACE(f.id);
         HFONT font = reinterpret_cast<HFONT>(SendMessageW(Control(f.id), WM_GETFONT, 0, 0));
         ASSERT_NE(font, nullptr);
@@ -236,7 +237,8 @@ TEST_F(MainWindowTest, GridHasItsStylesAndTwentyColumns) {
 TEST_F(MainWindowTest, FirstStartInAnEmptyFolderThenCloseStoresAnEmptyGrid) {
     Open();
     EXPECT_EQ(RowCount(), 0);
-    for (Id box : {kIncomeBox, kExpenseBox, kNetProfitBox, kTotalBox}) EXPECT_EQ(TextOf(Control(box)), L"");
+    for (Id box : {kIncomeBox, kExpenseBox, kNetProfitBox, kTotalBox})
+        EXPECT_EQ(TextOf(Control(box)), L"");
     Close();
     EXPECT_EQ(DataFileBytes(), "[\xCA\xFD\xBE\xDD]\r\n\xD7\xDC\xCA\xFD=0\r\n");  // [数据] 总数=0
     EXPECT_TRUE(messages_.Taken().empty()) << "no message at close";

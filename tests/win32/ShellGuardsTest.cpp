@@ -84,7 +84,8 @@ class ShellGuardsTest : public ::testing::Test {
 };
 
 TEST_F(ShellGuardsTest, ASaveWhoseWorkThrowsFailsCleanlyAndTheWindowStillCloses) {
-    const std::string before = "[\xCA\xFD\xBE\xDD]\r\n\xD7\xDC\xCA\xFD=1\r\n1=old|||||||||||||||||||\r\n";
+    const std::string before =
+        "[\xCA\xFD\xBE\xDD]\r\n\xD7\xDC\xCA\xFD=1\r\n1=old|||||||||||||||||||\r\n";
     ASSERT_TRUE(WriteFileBytes(folder_.DataFile(), before));
     Open(shell_);
     Click(kAddRowButton);

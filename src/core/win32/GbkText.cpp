@@ -47,8 +47,8 @@ size_t CopyGbkToWide(TextView gbk, wchar_t* buffer, int capacity) {
     if (room > 0 && !gbk.empty()) {
         // Straight into the buffer when it all fits (the common case, a cell
         // on screen); 0 means it does not, and only then is a copy made.
-        written = MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), buffer,
-                                      room);
+        written =
+            MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), buffer, room);
         if (written <= 0) {
             const std::wstring wide = GbkToWide(gbk);
             written = static_cast<int>(std::min<size_t>(wide.size(), static_cast<size_t>(room)));

@@ -305,8 +305,7 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
         std::shared_ptr<Theme> theme = CurrentTheme();
         HFONT derived = theme ? theme->DerivedFont(state.ownFont) : nullptr;
         state.fontReplaced = derived != nullptr;
-        return PassOn(hwnd, message, derived ? reinterpret_cast<WPARAM>(derived) : wParam,
-                               lParam);
+        return PassOn(hwnd, message, derived ? reinterpret_cast<WPARAM>(derived) : wParam, lParam);
     }
     LRESULT taken = 0;
     if (state.kind == Kind::ListView &&

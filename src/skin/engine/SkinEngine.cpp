@@ -32,8 +32,8 @@ namespace {
 // there, while hooking and pinning take the loader lock themselves. DllMain
 // itself makes no USER call.
 std::mutex g_hookMutex;
-std::map<DWORD, HHOOK> g_hooks;  // thread id -> that thread's creation hook
-bool g_attached = false;         // SkinEngine_Attach has been called
+std::map<DWORD, HHOOK> g_hooks;            // thread id -> that thread's creation hook
+bool g_attached = false;                   // SkinEngine_Attach has been called
 HWINEVENTHOOK g_creationEvents = nullptr;  // the process's window creations
 
 HINSTANCE g_module = nullptr;

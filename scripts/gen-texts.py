@@ -107,11 +107,11 @@ def main():
         lines.append(f"inline constexpr char {name}[] = {literal(text)};")
     lines.append("")
     lines.append("// The grid's 20 columns: header text and width in pixels.")
-    lines.append("struct ColumnSpec {")
+    lines.append("struct ColumnInfo {")
     lines.append("    const char* header;")
     lines.append("    int width;")
     lines.append("};")
-    lines.append("inline constexpr ColumnSpec kColumns[20] = {")
+    lines.append("inline constexpr ColumnInfo kColumns[20] = {")
     for i, (h, w) in enumerate(COLUMNS):
         lines.append(f"    {{{literal(h)}, {w}}},  // {i}: {h}")
     lines.append("};")

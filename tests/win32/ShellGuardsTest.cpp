@@ -144,6 +144,19 @@ TEST_F(ShellGuardsTest, TheProgramsOwnMessagesCarryNothingItCalls) {
     EXPECT_TRUE(PumpUntil([&] { return RowCount() == 1; }));
 }
 
+TEST_F(ShellGuardsTest, AWindowDestroyedWhileWorkersRunKeepsEveryRowTheyAdded) {
+    // Destroyed without a close request (as at the end of a session): the
+    // window waits for its workers, which never wait for it, then saves.
+    Open(shell_);
+    constexpr int kRows = 40;
+    for (int i = 0; i < kRows; ++i) Click(kAddRowButton);
+    window_.reset();
+    const std::string stored = ReadFileBytes(folder_.DataFile());
+    EXPECT_NE(stored.find("\xD7\xDC\xCA\xFD=" + std::to_string(kRows) + "\r\n"), std::string::npos)
+        << stored.substr(0, 200);
+    EXPECT_NE(stored.find("\r\n" + std::to_string(kRows) + "=|||"), std::string::npos);
+}
+
 TEST(ShellOpenTest, TheCallingThreadGetsASingleThreadedApartment) {
     // On a thread of its own, as the UI thread is before its first open.
     HRESULT afterwards = S_OK;

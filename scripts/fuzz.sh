@@ -9,7 +9,8 @@
 #   -t SECONDS  time per target (default: $FUZZ_SECONDS, else 60)
 #   -c          afterwards, replay each target's corpus in a build with source
 #               coverage (build/fuzz-cov) and print llvm-cov's report of src/
-#   TARGET      fuzz_row_line fuzz_text_to_int fuzz_profile fuzz_skin (default: all)
+#   TARGET      fuzz_row_line fuzz_text_to_int fuzz_profile fuzz_skin fuzz_startup
+#               (default: all)
 #
 # Each target reads its committed seeds (fuzz/corpus/<target>, never written)
 # and keeps what it learns in build/fuzz/corpus/<target>, so later runs go on
@@ -20,7 +21,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build/fuzz"
-ALL_TARGETS=(fuzz_row_line fuzz_text_to_int fuzz_profile fuzz_skin)
+ALL_TARGETS=(fuzz_row_line fuzz_text_to_int fuzz_profile fuzz_skin fuzz_startup)
 
 seconds="${FUZZ_SECONDS:-60}"
 coverage_report=0

@@ -22,14 +22,17 @@ struct ModeControls {
     CellEditor& editor;
     GridRef grid;
     ShellPort& shell;
+    MessagePort& messages;  // why browse mode opened nothing
 };
 
 // 超级列表框1 "double-clicked"; x and y in the grid's client coordinates, only
 // x is used. Both radios are read every time, edit mode first:
 //  - 单选框1 checked: the cell editor starts on the current row's cell under x;
-//  - then, 单选框2 checked: column 3 of the current row (the empty text when no
-//    row is current) is opened with the shell if NormalizeWebAddress accepts
-//    it, in the form it gives; any other text opens nothing and shows nothing.
+//  - then, 单选框2 checked and a row current: column 3 of that row is opened
+//    with the shell if CheckWebAddress takes it for an address, in the form
+//    it gives. Any other text opens nothing and says what browse mode does;
+//    an address too long for the shell opens nothing and says so. With no
+//    row current (a double-click below the rows) nothing happens.
 // The grid's own handling of the double-click goes on as usual.
 void OnGridDoubleClick(const ModeControls& controls, int32_t x, int32_t y, int32_t keyState);
 

@@ -62,9 +62,9 @@ void LedgerApp::LoadOnCreate() {
 }
 
 void LedgerApp::OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState) {
-    hetian::OnGridDoubleClick(
-        ModeControls{c_.editMode, c_.browseMode, editor_, GridRef(grid_, c_.gridView), s_.shell}, x,
-        y, keyState);
+    hetian::OnGridDoubleClick(ModeControls{c_.editMode, c_.browseMode, editor_,
+                                           GridRef(grid_, c_.gridView), s_.shell, s_.messages},
+                              x, y, keyState);
 }
 
 void LedgerApp::OnEditorKeyPressed(int32_t keyCode, int32_t keyState) {

@@ -2,6 +2,8 @@
 // section and key names are (see ProfileText.h). The entries sit in one array
 // in the order they were added, with an open-addressing index over them, so
 // that building, looking up and walking 100,000 keys touches little memory.
+// The index is probed linearly over a keyed hash (NameHash): with a key no
+// file can know, a crafted set of names spreads like any other.
 // The first entry of a name wins; adding it again changes nothing.
 #pragma once
 

@@ -31,12 +31,10 @@ ProfileIndex::ProfileIndex(std::string bytes) : bytes_(std::move(bytes)) {
     sections_.emplace_back();
     sectionByName_.Add(std::string_view(), 0);
     Keys* current = &sections_.front();
-    // A section's table is sized for the lines left when it gets its first
-    // key: the program's own section holds nearly all of them.
-    size_t linesLeft = EstimateLines(bytes_);
+    // Every table grows as its keys come (doubling, so the work stays linear
+    // in the file). Nothing is reserved ahead: sizing each section for the
+    // lines left made memory grow with the square of a file of many sections.
     ForEachLine(bytes_, [&](const Line& line) {
-        if (linesLeft > 0)
-            --linesLeft;
         const LineMeaning meaning = Classify(line.text);
         if (meaning.kind == LineKind::Header) {
             if (!sectionByName_.Add(meaning.name, sections_.size())) {
@@ -46,8 +44,6 @@ ProfileIndex::ProfileIndex(std::string bytes) : bytes_(std::move(bytes)) {
             sections_.emplace_back();
             current = &sections_.back();
         } else if (meaning.kind == LineKind::Entry && current != nullptr) {
-            if (current->Entries().empty())
-                current->Reserve(linesLeft + 1);
             current->Add(meaning.name, Entry{meaning.hasValue, Unquote(meaning.raw)});
         }
     });

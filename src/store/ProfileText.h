@@ -41,7 +41,9 @@ std::string_view SkipLeadingControls(std::string_view s);
 // Names compared as the private-profile functions do under code page 936.
 bool SameName(std::string_view a, std::string_view b);
 
-// Hash and equality for unordered containers keyed by names.
+// Hash and equality for unordered containers keyed by names. The hash is
+// keyed with a random key drawn once per process (SipHash-1-3), so a file
+// cannot be crafted whose names collide in the tables.
 struct NameHash {
     size_t operator()(std::string_view name) const;
 };

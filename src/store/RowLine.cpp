@@ -22,10 +22,14 @@ void SplitRowLine(TextView line, std::vector<TextView>& fields) {
     while (i < line.size()) {
         const unsigned char b = static_cast<unsigned char>(line[i]);
         if (IsGbkLeadByte(b)) {
-            // A lead byte without its second byte ends the scan; it stays
-            // part of the last field.
-            if (i + 1 == line.size())
-                break;
+            // A lead byte without its second byte ends the scan and the last
+            // field, and is dropped: it is no character, and written back
+            // before the field's "|" it would take the bar for its second
+            // byte, so that the row lost a field at the next start.
+            if (i + 1 == line.size()) {
+                fields.push_back(line.substr(fieldStart, i - fieldStart));
+                return;
+            }
             i += 2;
             continue;
         }

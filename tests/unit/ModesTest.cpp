@@ -8,6 +8,8 @@
 
 #include "core/Conversions.h"
 #include "core/RecordGrid.h"
+#include "core/Texts.h"
+#include "core/WebAddress.h"
 #include "editor/CellEditor.h"
 #include "editor/Modes.h"
 #include "support/FakePorts.h"
@@ -17,6 +19,7 @@ namespace {
 
 using testing::FakeControl;
 using testing::FakeGridView;
+using testing::FakeMessages;
 using testing::FakeShell;
 
 class ModesTest : public ::testing::Test {
@@ -38,7 +41,8 @@ class ModesTest : public ::testing::Test {
         browseRadio.checked = browse;
     }
     void DoubleClick(int x, int y = 10) {
-        OnGridDoubleClick({editRadio, browseRadio, editor, {model, view}, shell}, x, y, 0);
+        OnGridDoubleClick({editRadio, browseRadio, editor, {model, view}, shell, messages}, x, y,
+                          0);
     }
 
     RecordGrid model;
@@ -47,6 +51,7 @@ class ModesTest : public ::testing::Test {
     FakeControl editRadio;    // 单选框1
     FakeControl browseRadio;  // 单选框2
     FakeShell shell;
+    FakeMessages messages;
     CellEditor editor;
     int gridChanges = 0;
 };
@@ -59,6 +64,7 @@ TEST_F(ModesTest, EditModeStartsTheEditorAndOpensNothing) {
     EXPECT_EQ(editor.Column(), 2);
     EXPECT_EQ(editBox.GetText(), "site 2");
     EXPECT_TRUE(shell.opened.empty());
+    EXPECT_TRUE(messages.Taken().empty());
 }
 
 TEST_F(ModesTest, BrowseModeOpensTheRowsAddressWhateverTheColumn) {
@@ -72,10 +78,14 @@ TEST_F(ModesTest, BrowseModeOpensTheRowsAddressWhateverTheColumn) {
     EXPECT_EQ(gridChanges, 0);
 }
 
+// What browse mode says when it opens nothing.
+enum class Said { Nothing, NotAnAddress, TooLong };
+
 struct BrowseCase {
     const char* what;
     std::string cell;
     std::vector<Text> opened;
+    Said said = Said::NotAnAddress;
 };
 void PrintTo(const BrowseCase& c, std::ostream* os) {
     *os << c.what;
@@ -90,6 +100,20 @@ TEST_P(ModesBrowseTest, OpensOnlyWebAddresses) {
     view.currentRow = 1;
     DoubleClick(150);
     EXPECT_EQ(shell.opened, c.opened);
+    const std::vector<FakeMessages::Shown> shown = messages.Taken();
+    if (!c.opened.empty()) {
+        EXPECT_TRUE(shown.empty());
+        return;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "inform");
+    EXPECT_EQ(shown[0].caption, texts::kBrowseModeCaption);
+    if (c.said == Said::TooLong) {
+        EXPECT_EQ(shown[0].text,
+                  Text(texts::kAddressTooLongText) + "800" + texts::kAddressTooLongEnd);
+    } else {
+        EXPECT_EQ(shown[0].text, texts::kNotAnAddressText);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,13 +128,35 @@ INSTANTIATE_TEST_SUITE_P(
         BrowseCase{"plain name", "notepad", {}},
         BrowseCase{"file scheme", "file:///C:/Windows/notepad.exe", {}},
         BrowseCase{"empty cell", "", {}},
-        BrowseCase{"site name, not an address", "\xD0\xC7\xBA\xD3", {}}));  // 星河
+        BrowseCase{"site name, not an address", "\xD0\xC7\xBA\xD3", {}},  // 星河
+        // The addresses that used to open nothing and show nothing.
+        BrowseCase{"path in Chinese",
+                   "https://zh.wikipedia.org/wiki/\xD6\xD0\xCE\xC4",  // 中文
+                   {"https://zh.wikipedia.org/wiki/%E4%B8%AD%E6%96%87"}},
+        BrowseCase{"international host",
+                   "http://\xC0\xFD\xD7\xD3.\xB2\xE2\xCA\xD4/",  // 例子.测试
+                   {"http://xn--fsqu00a.xn--0zwm56d/"}},
+        BrowseCase{"blank in the path", "https://example.com/a b", {"https://example.com/a%20b"}},
+        BrowseCase{"one-label host with a port", "localhost:8080", {"http://localhost:8080"}},
+        BrowseCase{"environment names stay text",
+                   "https://evil.example/?u=%USERNAME%&t=%TEMP%",
+                   {"https://evil.example/?u=%25USERNAME%25&t=%25TEMP%25"}},
+        BrowseCase{
+            "5,000 characters", "https://example.com/" + std::string(4980, 'a'), {}, Said::TooLong},
+        BrowseCase{"at the limit",
+                   "https://example.com/" + std::string(780, 'a'),
+                   {"https://example.com/" + std::string(780, 'a')}},
+        BrowseCase{"one past the limit",
+                   "https://example.com/" + std::string(781, 'a'),
+                   {},
+                   Said::TooLong}));
 
 TEST_F(ModesTest, BrowseModeWithoutSelectedRowOpensNothing) {
     SetBrowseMode(true);
     view.currentRow = -1;  // row 0 holds an address, but no row is current
     DoubleClick(150);
     EXPECT_TRUE(shell.opened.empty());
+    EXPECT_TRUE(messages.Taken().empty());
 }
 
 TEST_F(ModesTest, BrowseModeLeavesAnOpenEditorAndTheGridAlone) {

@@ -90,11 +90,26 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"other second bytes that look like ASCII",
                   "\x81\x5D|\x81\x41|",
                   {"\x81\x5D", "\x81\x41"}},
-        ParseCase{"a lone lead byte at the end stays in the last field", "a|b\x96", {"a", "b\x96"}},
-        ParseCase{"a lone lead byte after the last bar", "a|\x96", {"a", "\x96"}},
+        // Kept, "b\x96|" would read back as "b" and the character "\x96|".
+        ParseCase{
+            "a lone lead byte at the end is left out of the last field", "a|b\x96", {"a", "b"}},
+        ParseCase{"a lone lead byte after the last bar is an empty field", "a|\x96", {"a", ""}},
         ParseCase{"fields are not trimmed", " a | b |", {" a ", " b "}},
         ParseCase{"a bar inside a cell gives 20 fields", "x|y" + Pipes(19),
                   With(With(Fields(20), 0, "x"), 1, "y")}));
+
+// A stored line whose last byte is a lone lead byte (a crafted or damaged
+// file) loads as a row that saves back into a line giving the same row.
+TEST(RowLineTest, ALineEndingInALoneLeadByteSavesBackAsItLoaded) {
+    for (const std::string& line :
+         {Pipes(18) + "w\x85", Pipes(18) + "\x85", "a" + Pipes(18) + kDong + "\x96"}) {
+        const std::vector<Text> fields = ParseRowLine(line);
+        ASSERT_EQ(fields.size(), static_cast<size_t>(kRowLineFields));
+        RecordGrid::Row row;
+        for (int c = 1; c < RecordGrid::kColumns; ++c) row[c] = fields[static_cast<size_t>(c - 1)];
+        EXPECT_EQ(ParseRowLine(FormatRowLine(row)), fields);
+    }
+}
 
 TEST(RowLineTest, EveryRowWithoutBarsOrLineBreaksRoundTrips) {
     // Cells of many kinds, each in every column once: ASCII, GBK with

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Texts.h"
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
@@ -333,7 +334,14 @@ TEST_F(CellEditorWindowTest, BrowseModeOpensOnlyTheRowsWebAddress) {
     DoubleClickGridAt(150, last.bottom + 40);  // below the last row
     EXPECT_EQ(shell_.opened, std::vector<Text>{"http://www.example.com"});
     EXPECT_FALSE(IsVisible(Editor()));
-    EXPECT_TRUE(messages_.Taken().empty());
+    // The path and the empty cell each say what browse mode does; below the
+    // rows there is no row, and nothing is said.
+    const std::vector<testing::FakeMessages::Shown> shown = messages_.Taken();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const testing::FakeMessages::Shown& message : shown) {
+        EXPECT_EQ(message.kind, "inform");
+        EXPECT_EQ(message.text, texts::kNotAnAddressText);
+    }
     EXPECT_EQ(Cell(1, 3), L"C:\\Windows\\notepad.exe");
 
     // Back in edit mode the double-click edits again.

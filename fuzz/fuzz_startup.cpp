@@ -1,0 +1,107 @@
+// Fuzzes the whole start-up load: the input is 数据.ini, handed to LedgerApp
+// over in-memory controls, file system and skin ports, exactly as the window's
+// "created" event runs it (the snapshot, the skin number, the rows, the rows
+// kept aside, the totals). Run with libFuzzer's -timeout and -rss_limit_mb, so
+// that a load whose time or memory grows faster than the file is found as a
+// timeout or an out-of-memory, not only a crash. Then, for every input:
+//  - no row is loaded that the file does not hold (at most one per line), and
+//    each loaded row has its key in column 0;
+//  - the summary boxes never hold more than their display limit;
+//  - a save at close succeeds in memory, and a second start on the saved
+//    file loads the same rows (columns 1..19) in the same order.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "ledger/LedgerApp.h"
+#include "ledger/SummaryBoxes.h"
+#include "support/FakePorts.h"
+#include "support/FakeSkinPorts.h"
+#include "support/MemoryFileSystem.h"
+
+namespace {
+
+using namespace hetian;
+using namespace hetian::testing;
+
+constexpr const char* kFolder = "/fuzz";
+
+// One program instance over its own in-memory window.
+struct Program {
+    explicit Program(MemoryFileSystem& files)
+        : app(MainControls{window, grid, editor, SummaryBoxes{income, expense, netProfit, total},
+                           editMode, browseMode, instructions, panel},
+              Services{messages, shell, workers, ui, files, kFolder, &skins.ports, &log}) {
+        editMode.checked = true;
+    }
+
+    FakeControl window{"", {50, 50, 789, 683}};
+    FakeGridView grid;
+    FakeControl editor;
+    FakeControl income, expense, netProfit, total;
+    FakeControl editMode, browseMode;
+    FakeControl instructions{"\xCA\xB9\xD3\xC3\xCB\xB5\xC3\xF7"};  // 使用说明
+    FakeControl panel{"", {}, false};
+    FakeMessages messages;
+    FakeShell shell;
+    InlineWorkers workers;
+    FakeUiQueue ui;
+    FakeLog log;
+    FakeSkinPorts skins;
+    LedgerApp app;
+};
+
+std::vector<std::vector<Text>> Rows(RecordGrid& grid) {
+    std::vector<std::vector<Text>> rows;
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        std::vector<Text> row;
+        for (int c = 1; c < grid.ColumnCount(); ++c) row.push_back(grid.GetCell(r, c));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+size_t CountLines(const std::string& bytes) {
+    size_t lines = 1;
+    for (char c : bytes) lines += (c == '\n' || c == '\r');
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::filesystem::path path = DataFilePath(kFolder);
+    MemoryFileSystem files;
+    if (!input.empty())
+        files.SetFile(path, input);
+
+    std::vector<std::vector<Text>> loaded;
+    {
+        Program first(files);
+        first.app.LoadOnCreate();
+        RecordGrid& grid = first.app.Grid();
+        FUZZ_CHECK(static_cast<size_t>(grid.RowCount()) <= CountLines(input),
+                   "no more rows than the file has lines");
+        for (int r = 0; r < grid.RowCount(); ++r)
+            FUZZ_CHECK(!grid.GetCell(r, 0).empty(), "a loaded row has its key in column 0");
+        for (FakeControl* box : {&first.income, &first.expense, &first.netProfit, &first.total})
+            FUZZ_CHECK(box->GetText().size() <= 2 * kSummaryDisplayChars,
+                       "a summary box holds at most its display limit");
+        loaded = Rows(grid);
+        first.app.BeginClosing();
+        first.app.WaitForWorkers();
+        FUZZ_CHECK(first.app.SaveBeforeClose(), "a save in memory succeeds");
+        first.app.SaveOnClose();
+    }
+
+    std::string saved;
+    FUZZ_CHECK(files.GetFile(path, saved), "the save leaves a data file");
+    Program second(files);
+    second.app.LoadOnCreate();
+    FUZZ_CHECK(Rows(second.app.Grid()) == loaded, "the saved file loads the same rows");
+    return 0;
+}

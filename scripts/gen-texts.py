@@ -53,6 +53,28 @@ TEXTS = [
     ("kSkinEngineFailedText",
      "无法使用皮肤引擎：未能载入 SkinEngine.dll，或其中没有函数 SkinEngine_Attach，程序将退出。\r\n",
      "the skin engine cannot be loaded or lacks its entry point, followed by its path"),
+    # Reading and writing the data file safely.
+    ("kReadFailedText", "无法读取数据文件：\r\n",
+     "the data file exists but could not be read, followed by the path and the reason"),
+    ("kReadOnlyChoiceText",
+     "\r\n\r\n“只读打开”可以查看数据，但本次运行不会写入该文件；“退出”关闭程序。",
+     "after the reason a start cannot be a writer"),
+    ("kRetryChoiceText", "\r\n\r\n“重试”再读一次；", "before kReadOnlyChoiceText after a read failure"),
+    ("kRetryButton", "重试", "button: read again"),
+    ("kOpenReadOnlyButton", "只读打开", "button: open without ever writing"),
+    ("kQuitButton", "退出", "button: end the program"),
+    ("kNotExactText", "文件中有无法按原编码保存的字符",
+     "the reason for a file with a byte-order mark that GBK cannot hold exactly"),
+    ("kAlreadyOpenText", "另一个禾田账本正在使用数据文件：\r\n",
+     "a second copy on the same folder, followed by the path and kReadOnlyChoice"),
+    ("kReadOnlyTitle", "（只读）", "after the window title in a read-only run"),
+    ("kReadOnlySaveText", "本次为只读打开，数据不会写入数据文件\r\n",
+     "保存数据 in a read-only run, followed by the path"),
+    ("kAutosaveFailedText", "自动保存失败：数据未能写入数据文件\r\n",
+     "an autosave failed, followed by the path and kAutosaveRetry"),
+    ("kAutosaveRetryText", "\r\n\r\n程序会继续自动重试；也可以点击“保存数据”。", "after kAutosaveFailed"),
+    ("kSkinEngineRepairText", "\r\n\r\n删除上面这个文件后再启动程序，程序会重新写出完整的文件。",
+     "after kSkinEngineFailed and the path: what repairs it"),
 ]
 
 COLUMNS = [

@@ -57,7 +57,7 @@ void LedgerApp::LoadOnCreate() {
     // The remembered skin, applied before any row is loaded.
     if (skins_)
         skins_->ApplyStoredSkin(stored);
-    LoadRows(stored, countText, grid_, file_);
+    LoadRows(stored, countText, grid_, file_, &saver_.KeptWork());
     ShowTotals(c_.boxes, LoadTotals(stored));
 }
 

@@ -11,6 +11,7 @@
 #include "ledger/PromoLinks.h"
 #include "ledger/ResizeGrid.h"
 #include "ledger/Commands.h"
+#include "ledger/StartupLoad.h"
 
 namespace hetian {
 
@@ -49,16 +50,25 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
       saver_(file_, grid_),
       skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr) {}
 
-void LedgerApp::LoadOnCreate() {
+bool LedgerApp::LoadOnCreate() {
     editor_.Bind(GridRef(grid_, c_.gridView), c_.editor);
     // One parse of the file serves every read of the load.
-    const DataFile::Snapshot stored = file_.TakeSnapshot();
+    OpenedDataFile opened = OpenDataFile(file_, s_.files, s_.messages, writerLock_);
+    if (opened.as == StartAs::Quit) {
+        file_.SetReadOnly();  // the window's end writes nothing either
+        savedAtClose_ = true;
+        return false;
+    }
+    if (opened.as == StartAs::ReadOnly)
+        c_.window.SetText(Text(texts::kWindowTitle) + texts::kReadOnlyTitle);
+    const DataFile::Snapshot& stored = *opened.stored;
     const Text countText = ReadRowCountText(stored);
     // The remembered skin, applied before any row is loaded.
     if (skins_)
         skins_->ApplyStoredSkin(stored);
     LoadRows(stored, countText, grid_, file_, &saver_.KeptWork());
     ShowTotals(c_.boxes, LoadTotals(stored));
+    return true;
 }
 
 void LedgerApp::OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState) {
@@ -110,6 +120,11 @@ void LedgerApp::AddRow() {
 }
 
 void LedgerApp::SaveData() {
+    if (file_.ReadOnly()) {
+        s_.messages.Inform(Text(texts::kReadOnlySaveText) + PathToGbk(file_.Path()),
+                           texts::kSaveDoneCaption);
+        return;
+    }
     StartWorker("save", [this] {
         bool saved = false;
         // A save that throws (out of memory, say) has replaced nothing: the
@@ -156,10 +171,13 @@ bool LedgerApp::SaveBeforeClose() {
     // A cell still being edited keeps what was typed.
     if (c_.editor.IsVisible())
         editor_.Commit();
+    savedAtClose_ = true;
+    // A read-only run writes nothing, by the user's choice: no failure.
+    if (file_.ReadOnly())
+        return true;
     bool saved = false;
     // A save that throws has replaced nothing; it is a failed save.
     RunGuarded(s_.log, "save at close", [&] { saved = saver_.SaveGrid(); });
-    savedAtClose_ = true;
     if (saved)
         return true;
     const Text question =
@@ -168,7 +186,7 @@ bool LedgerApp::SaveBeforeClose() {
 }
 
 void LedgerApp::SaveOnClose() {
-    if (savedAtClose_)
+    if (savedAtClose_ || file_.ReadOnly())
         return;
     if (c_.editor.IsVisible())
         editor_.Commit();

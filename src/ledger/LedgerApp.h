@@ -64,8 +64,13 @@ class LedgerApp {
     DataFile& File() { return file_; }
     CellEditor& Editor() { return editor_; }
 
-    // The window's "created" event: the rows and the totals from 数据.ini.
-    void LoadOnCreate();
+    // The window's "created" event: the rows and the totals from 数据.ini,
+    // once the file is this run's to write or the user chose a read-only run
+    // (StartupLoad.h). False: the user chose 退出; the shell ends the
+    // program, and nothing is written.
+    bool LoadOnCreate();
+    // True when this run never writes the data file.
+    bool ReadOnly() const { return file_.ReadOnly(); }
 
     // 超级列表框1 double-clicked (x, y in the grid's client coordinates).
     void OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState);
@@ -116,7 +121,8 @@ class LedgerApp {
     RecordGrid grid_;
     DataFile file_;
     GridSaver saver_;
-    std::unique_ptr<Skins> skins_;  // null without skin ports
+    std::unique_ptr<Skins> skins_;          // null without skin ports
+    std::unique_ptr<FileLock> writerLock_;  // held for the life of the run
     std::atomic<bool> closing_{false};
     std::atomic<bool> savedAtClose_{false};
     mutable std::mutex runningMutex_;

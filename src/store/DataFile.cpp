@@ -3,6 +3,8 @@
 #include "store/DataFile.h"
 
 #include <optional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -160,14 +162,24 @@ DataFile::Snapshot DataFile::TakeSnapshot() const {
     std::string bytes;
     std::string why;
     ReadResult read = ReadResult::Missing;
-    if (!path_.empty()) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        FileEncoding encoding;
-        read = ReadDecoded(bytes, encoding, &why);
-        if (read != ReadResult::Ok)
-            bytes.clear();
+    try {
+        if (!path_.empty()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            FileEncoding encoding;
+            read = ReadDecoded(bytes, encoding, &why);
+            if (read != ReadResult::Ok)
+                bytes.clear();
+        }
+        return Snapshot(
+            std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why)));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
-    return Snapshot(std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why)));
+    // A file this process cannot hold in memory (read, decoded or indexed)
+    // is one that could not be read: nothing may replace it.
+    bytes = std::string();
+    return Snapshot(std::make_shared<const Snapshot::Impl>(std::string(), ReadResult::Failed,
+                                                           std::string(texts::kTooBigText)));
 }
 
 std::string_view DataFile::Snapshot::Bytes() const {

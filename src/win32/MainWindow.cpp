@@ -174,8 +174,8 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            OnCreate();
-            return 0;
+            // -1: the user chose 退出 at start; the window is not made.
+            return OnCreate() ? 0 : -1;
         case kWorkWaitingMessage:
             ui_.RunWaiting();
             return 0;
@@ -212,7 +212,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void MainWindow::OnCreate() {
+bool MainWindow::OnCreate() {
     ui_.Attach(hwnd_);
     {
         std::lock_guard<std::mutex> lock(postMutex_);
@@ -220,8 +220,10 @@ void MainWindow::OnCreate() {
     }
     CreateControls();
     CreatePorts();
-    app_->LoadOnCreate();
+    if (!app_->LoadOnCreate())
+        return false;
     OnGridChanged();
+    return true;
 }
 
 void MainWindow::CreateControls() {

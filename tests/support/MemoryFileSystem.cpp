@@ -1,9 +1,26 @@
 // The file layer in memory, with failure injection.
 #include "support/MemoryFileSystem.h"
 
+#include <functional>
 #include <new>
+#include <utility>
 
 namespace hetian::testing {
+
+namespace {
+
+thread_local std::string lastFailure;
+
+class MemoryLock : public FileLock {
+  public:
+    MemoryLock(std::function<void()> release) : release_(std::move(release)) {}
+    ~MemoryLock() override { release_(); }
+
+  private:
+    std::function<void()> release_;
+};
+
+}  // namespace
 
 MemoryFileSystem::MemoryFileSystem(const MemoryFileSystem& other) {
     *this = other;
@@ -15,6 +32,9 @@ MemoryFileSystem& MemoryFileSystem::operator=(const MemoryFileSystem& other) {
     std::scoped_lock lock(mutex_, other.mutex_);
     files_ = other.files_;
     unreadable_ = other.unreadable_;
+    failNextReads_ = other.failNextReads_;
+    throwOnReads_ = other.throwOnReads_;
+    locks_ = other.locks_;
     readOnlyFolders_ = other.readOnlyFolders_;
     removedFolders_ = other.removedFolders_;
     failReplaces_ = other.failReplaces_;
@@ -63,10 +83,53 @@ ReadResult MemoryFileSystem::ReadAll(const std::filesystem::path& path, std::str
     const auto it = files_.find(key);
     if (it == files_.end())
         return ReadResult::Missing;
-    if (unreadable_.count(key) != 0)
+    if (throwOnReads_)
+        throw std::bad_alloc();
+    auto failing = failNextReads_.find(key);
+    if (failing != failNextReads_.end() && failing->second > 0) {
+        --failing->second;
+        lastFailure = kUnreadableReason;
         return ReadResult::Failed;
+    }
+    if (unreadable_.count(key) != 0) {
+        lastFailure = kUnreadableReason;
+        return ReadResult::Failed;
+    }
     bytes = it->second;
     return ReadResult::Ok;
+}
+
+std::string MemoryFileSystem::LastFailure() const {
+    return lastFailure;
+}
+
+LockResult MemoryFileSystem::LockForWriting(const std::filesystem::path& path,
+                                            std::unique_ptr<FileLock>& lock) {
+    lock.reset();
+    std::shared_ptr<Locks> locks;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        locks = locks_;
+    }
+    const std::filesystem::path key = Key(path);
+    std::lock_guard<std::mutex> guard(locks->mutex);
+    if (!locks->held.insert(key).second)
+        return LockResult::HeldElsewhere;
+    lock = std::make_unique<MemoryLock>([locks, key] {
+        std::lock_guard<std::mutex> released(locks->mutex);
+        locks->held.erase(key);
+    });
+    return LockResult::Locked;
+}
+
+void MemoryFileSystem::FailNextReads(const std::filesystem::path& path, int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failNextReads_[Key(path)] = n;
+}
+
+void MemoryFileSystem::ThrowOnReads(bool doThrow) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    throwOnReads_ = doThrow;
 }
 
 void MemoryFileSystem::ThrowOnReplaces(bool doThrow) {

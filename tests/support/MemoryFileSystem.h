@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,6 +26,13 @@ class MemoryFileSystem : public FileSystem {
     MemoryFileSystem& operator=(const MemoryFileSystem& other);
 
     ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) override;
+    // kUnreadableReason after a read of an unreadable file.
+    std::string LastFailure() const override;
+    // One lock per data file among every program started on this object
+    // (and its copies); let go of when the lock object goes.
+    LockResult LockForWriting(const std::filesystem::path& path,
+                              std::unique_ptr<FileLock>& lock) override;
+    static constexpr const char* kUnreadableReason = "held by another program";
     bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override;
 
     // The stored files.
@@ -37,6 +45,11 @@ class MemoryFileSystem : public FileSystem {
 
     // The file exists but cannot be read (ReadAll gives Failed).
     void SetUnreadable(const std::filesystem::path& path, bool unreadable = true);
+    // Only the next n reads of the file fail, as a file held for a moment.
+    void FailNextReads(const std::filesystem::path& path, int n);
+    // Every read throws std::bad_alloc, as one of a file too big to hold
+    // would, until switched off.
+    void ThrowOnReads(bool doThrow);
     // Replacements of files in the folder fail; reads still work.
     void SetFolderReadOnly(const std::filesystem::path& folder, bool readOnly = true);
     // The folder and everything in it are gone: reads give Missing and
@@ -71,6 +84,13 @@ class MemoryFileSystem : public FileSystem {
     mutable std::mutex mutex_;
     std::map<std::filesystem::path, std::string> files_;
     std::set<std::filesystem::path> unreadable_;
+    std::map<std::filesystem::path, int> failNextReads_;
+    bool throwOnReads_ = false;
+    struct Locks {
+        std::mutex mutex;
+        std::set<std::filesystem::path> held;
+    };
+    std::shared_ptr<Locks> locks_ = std::make_shared<Locks>();
     std::set<std::filesystem::path> readOnlyFolders_;
     std::set<std::filesystem::path> removedFolders_;
     bool failReplaces_ = false;

@@ -141,8 +141,8 @@ void LedgerApp::SaveData() {
 void LedgerApp::Recalculate() {
     StartWorker("recalculate", [this] {
         const Recalculated result = RecalculateAll(grid_);
-        const StoredTotals totals{IntToText(result.totals.income), IntToText(result.totals.expense),
-                                  IntToText(result.totals.netProfit)};
+        const StoredTotals totals{result.totals.income.ToText(), result.totals.expense.ToText(),
+                                  result.totals.netProfit.ToText()};
         s_.ui.Post([this, totals] { ShowTotals(c_.boxes, totals); });
         StoreTotals(file_, totals);
     });

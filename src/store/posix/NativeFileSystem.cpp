@@ -31,6 +31,10 @@ class FileDescriptor {
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
     bool Close() {
         if (fd_ < 0)
             return true;
@@ -109,8 +113,10 @@ void RemoveLeftoverTemps(const std::filesystem::path& path) {
             middle.find_first_not_of("0123456789.") != std::string::npos)
             continue;
         const long pid = std::strtol(middle.substr(0, dot).c_str(), nullptr, 10);
-        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
-            errno == ESRCH)
+        // This process's own id: a dead process's, as this process has no
+        // replacement of the file in progress (they are one at a time).
+        if (pid > 0 &&
+            (pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)))
             ::unlink(entry.path().c_str());
     }
 }
@@ -183,13 +189,21 @@ class PosixFileSystem : public FileSystem {
                                    const std::vector<std::string_view>& pieces) override {
         const std::filesystem::path path = WriteTarget(given);
         RemoveLeftoverTemps(path);
-        const std::filesystem::path temp = TempFileName(path, static_cast<uint32_t>(::getpid()));
+        std::filesystem::path temp;
         // The new file keeps the old one's permission bits.
         mode_t mode = 0666;
         struct stat old {};
         if (::stat(path.c_str(), &old) == 0)
             mode = old.st_mode & 07777;
-        FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        // A name taken already (by a process still running, say) is passed
+        // over for the next one.
+        FileDescriptor file(-1);
+        for (int tries = 0; tries < 8 && !file.valid(); ++tries) {
+            temp = TempFileName(path, static_cast<uint32_t>(::getpid()));
+            file.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (!file.valid() && errno != EEXIST)
+                break;
+        }
         if (!file.valid())
             return Fail();
         const bool written =

@@ -136,7 +136,10 @@ std::wstring WriteTarget(const std::wstring& path) {
 
 // Temporary files of this file left by killed runs ("<name>.<pid>.<n>.tmp",
 // or "<name>.tmp" from older runs). One whose process still runs is another
-// process's write in progress and is left alone.
+// process's write in progress and is left alone. One with this process's id
+// is a dead process's whose id was given again (Wine reuses ids at once):
+// this process has no replacement of the file in progress, as the data
+// file's writes are one at a time.
 void RemoveLeftoverTemps(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
@@ -155,8 +158,8 @@ void RemoveLeftoverTemps(const std::wstring& path) {
             middle.find_first_not_of(L"0123456789.", 1) == std::wstring::npos) {
             const DWORD pid = std::wcstoul(middle.c_str() + 1, nullptr, 10);
             win32::KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
-            stale = pid != GetCurrentProcessId() &&
-                    (!process || WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0);
+            stale = pid == GetCurrentProcessId() || !process ||
+                    WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
         }
         if (stale && other.compare(other.size() - 4, 4, L".tmp") == 0) {
             SetFileAttributesW((folder + other).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -239,8 +242,7 @@ class WindowsFileSystem : public FileSystem {
                                    const std::vector<std::string_view>& pieces) override {
         const std::wstring path = WriteTarget(LongPath(given));
         RemoveLeftoverTemps(path);
-        const std::wstring temp =
-            TempFileName(std::filesystem::path(path), GetCurrentProcessId()).native();
+        std::wstring temp;
         // A read-only data file is refused, as the private-profile functions
         // refuse it: the user made it so. Windows' move would refuse it too,
         // but Wine's goes through, so it is checked here first. A hidden or
@@ -254,7 +256,15 @@ class WindowsFileSystem : public FileSystem {
             if (kept != 0)
                 attributes = kept;
         }
-        FileHandle file = OpenRetried(temp, GENERIC_WRITE, 0, CREATE_NEW, attributes);
+        // A name taken already (left by a process that is still running,
+        // say) is passed over for the next one.
+        FileHandle file;
+        for (int tries = 0; tries < 8 && !file; ++tries) {
+            temp = TempFileName(std::filesystem::path(path), GetCurrentProcessId()).native();
+            file = OpenRetried(temp, GENERIC_WRITE, 0, CREATE_NEW, attributes);
+            if (!file && GetLastError() != ERROR_FILE_EXISTS)
+                break;
+        }
         if (!file)
             return Fail();
         const bool written =

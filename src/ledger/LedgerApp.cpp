@@ -68,7 +68,31 @@ bool LedgerApp::LoadOnCreate() {
         skins_->ApplyStoredSkin(stored);
     LoadRows(stored, countText, grid_, file_, &saver_.KeptWork());
     ShowTotals(c_.boxes, LoadTotals(stored));
+    // What was loaded is what the file holds: nothing for the autosave yet.
+    autosave_ = AutosavePolicy(grid_.ChangeCount());
+    loaded_ = true;
     return true;
+}
+
+void LedgerApp::OnAutosaveTick(AutosavePolicy::Clock::time_point now) {
+    if (!loaded_ || closing_ || file_.ReadOnly())
+        return;
+    const uint64_t changes = grid_.ChangeCount();
+    if (!autosave_.Due(changes, now))
+        return;
+    const bool started = StartWorker("autosave", [this, changes, now] {
+        bool saved = false;
+        // The same atomic save as 保存数据; a throw is a failed save.
+        RunGuarded(s_.log, "autosave", [&] { saved = saver_.SaveGrid(); });
+        s_.ui.Post([this, changes, saved, now, path = PathToGbk(file_.Path())] {
+            if (autosave_.Finished(changes, saved, now))
+                s_.messages.Error(
+                    Text(texts::kAutosaveFailedText) + path + texts::kAutosaveRetryText,
+                    texts::kErrorCaption);
+        });
+    });
+    if (!started)
+        autosave_.Finished(changes, false, now);
 }
 
 void LedgerApp::OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState) {
@@ -102,14 +126,14 @@ void LedgerApp::OnWindowResized() {
     ResizeGrid(c_.window, c_.gridView);
 }
 
-void LedgerApp::StartWorker(const char* name, std::function<void()> work) {
+bool LedgerApp::StartWorker(const char* name, std::function<void()> work) {
     if (closing_)
-        return;
+        return false;
     // Counted from the click, so a close that comes before the thread has
     // started still waits for it. The mark is released when the work has
     // returned and the thread touches nothing of the program any more.
     auto running = std::make_shared<Running>(*this);
-    s_.workers.Start([this, name, running, work = std::move(work)]() mutable {
+    return s_.workers.Start([this, name, running, work = std::move(work)]() mutable {
         RunGuarded(s_.log, name, work);
         running.reset();
     });

@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/RecordGrid.h"
 #include "editor/CellEditor.h"
+#include "ledger/Autosave.h"
 #include "ledger/SummaryBoxes.h"
 #include "ports/ControlPorts.h"
 #include "ports/ServicePorts.h"
@@ -86,6 +87,11 @@ class LedgerApp {
     void OpenPromoLink(int which);
     void OnWindowResized();
 
+    // The shell's autosave timer, every AutosavePolicy::kTick: starts a
+    // silent save on a worker when one is due (Autosave.h). Nothing in a
+    // read-only run or once the window is closing.
+    void OnAutosaveTick(AutosavePolicy::Clock::time_point now);
+
     // Click handlers: each starts one worker and returns at once. Ignored
     // once the window is closing.
     void AddRow();
@@ -112,7 +118,8 @@ class LedgerApp {
   private:
     // Runs work on a new worker, counted as running until it returns; an
     // exception it throws is recorded and ends only that work.
-    void StartWorker(const char* name, std::function<void()> work);
+    // False when it did not start (closing, or no thread).
+    bool StartWorker(const char* name, std::function<void()> work);
     class Running;
 
     MainControls c_;
@@ -123,6 +130,8 @@ class LedgerApp {
     GridSaver saver_;
     std::unique_ptr<Skins> skins_;          // null without skin ports
     std::unique_ptr<FileLock> writerLock_;  // held for the life of the run
+    AutosavePolicy autosave_;               // used on the UI thread only
+    bool loaded_ = false;                   // LoadOnCreate has loaded the rows
     std::atomic<bool> closing_{false};
     std::atomic<bool> savedAtClose_{false};
     mutable std::mutex runningMutex_;

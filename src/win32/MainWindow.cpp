@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <chrono>
+
 #include <string>
 
 #include "core/GbkText.h"
@@ -182,6 +184,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case kGridChangedMessage:
             OnGridChanged();
             return 0;
+        case WM_TIMER:
+            if (wParam == kAutosaveTimer && app_)
+                app_->OnAutosaveTick(std::chrono::steady_clock::now());
+            return 0;
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
@@ -223,6 +229,8 @@ bool MainWindow::OnCreate() {
     if (!app_->LoadOnCreate())
         return false;
     OnGridChanged();
+    // The autosave's clock; it goes with the window.
+    SetTimer(hwnd_, kAutosaveTimer, static_cast<UINT>(AutosavePolicy::kTick.count()), nullptr);
     return true;
 }
 

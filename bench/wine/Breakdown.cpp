@@ -74,8 +74,8 @@ void MeasureBreakdown(const std::filesystem::path& dataFile, Findings& f) {
     // The whole recalculation over the model, and storing its totals.
     f["bd_recalculate_model_ms"] = Time([&] {
         const Recalculated result = RecalculateAll(grid);
-        StoreTotals(file, {IntToText(result.totals.income), IntToText(result.totals.expense),
-                           IntToText(result.totals.netProfit)});
+        StoreTotals(file, {result.totals.income.ToText(), result.totals.expense.ToText(),
+                           result.totals.netProfit.ToText()});
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "Breakdown.h"
 #include "LedgerFile.h"
@@ -37,6 +38,11 @@ class RecordingMessages : public MessagePort {
         done_ = true;
     }
     bool AskYesNo(const Text&, const Text&) override { return true; }
+    // A question at start (a file that cannot be read): the measurement
+    // must not go on over an empty ledger, so the answer is 退出.
+    int Choose(const Text&, const Text&, const std::vector<Text>& buttons) override {
+        return static_cast<int>(buttons.size()) - 1;
+    }
     bool Done() const { return done_; }
     bool Ok() const { return ok_; }
     double At() const { return at_; }

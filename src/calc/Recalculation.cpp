@@ -6,19 +6,6 @@
 
 namespace hetian {
 
-namespace {
-
-// Sums and products wrap modulo 2^64 instead of being undefined; with 32-bit
-// operands only a row built from the extreme values can get there.
-int64_t Add(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-int64_t Sub(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
-
-}  // namespace
-
 Recalculated RecalculateAll(RecordGrid& grid) {
     Recalculated result;
     Totals& totals = result.totals;
@@ -38,23 +25,25 @@ Recalculated RecalculateAll(RecordGrid& grid) {
         const int64_t referralReward = TextToInt(texts[3]);
         const int64_t referrals = TextToInt(texts[4]);
         const int64_t downlineCashBack = TextToInt(texts[5]);
-        const int64_t referralProfit = referralReward * referrals;
-        const int64_t referralCost = downlineCashBack * referrals;
-        const int64_t rewards = Add(siteReward, uplineCashBack);
-        const int64_t profit = Add(rewards, referralProfit);
-        const int64_t netProfit = Sub(profit, referralCost);
-        const int64_t total = Add(Add(rewards, invested), referralProfit);
-        const Text derived[] = {IntToText(referralProfit), IntToText(referralCost),
-                                IntToText(profit), IntToText(netProfit), IntToText(total)};
+        // 32-bit amounts: products fit 62 bits, but the net profit of
+        // extreme amounts does not fit 64, so everything is exact.
+        const ExactInt referralProfit = ExactInt::Product(referralReward, referrals);
+        const ExactInt referralCost = ExactInt::Product(downlineCashBack, referrals);
+        const ExactInt rewards = ExactInt(siteReward) + ExactInt(uplineCashBack);
+        const ExactInt profit = rewards + referralProfit;
+        const ExactInt netProfit = profit - referralCost;
+        const ExactInt total = rewards + ExactInt(invested) + referralProfit;
+        const Text derived[] = {referralProfit.ToText(), referralCost.ToText(), profit.ToText(),
+                                netProfit.ToText(), total.ToText()};
         const RecordGrid::CellText cells[] = {{column::kReferralProfit, derived[0]},
                                               {column::kReferralCost, derived[1]},
                                               {column::kProfit, derived[2]},
                                               {column::kNetProfit, derived[3]},
                                               {column::kTotal, derived[4]}};
         grid.SetCells(r, cells, std::size(cells));
-        totals.income = Add(totals.income, total);
-        totals.expense = Add(totals.expense, Add(siteReward, referralCost));
-        totals.netProfit = Add(totals.netProfit, netProfit);
+        totals.income = totals.income + total;
+        totals.expense = totals.expense + ExactInt(siteReward) + referralCost;
+        totals.netProfit = totals.netProfit + netProfit;
     }
     return result;
 }

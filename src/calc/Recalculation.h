@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "calc/ExactInt.h"
 #include "core/RecordGrid.h"
 
 namespace hetian {
@@ -23,9 +24,9 @@ inline constexpr int kTotal = 18;             // 总计 (derived)
 }  // namespace column
 
 struct Totals {
-    int64_t income = 0;     // IncomeTotal: sum of 总计
-    int64_t expense = 0;    // ExpenseTotal: sum of 网站奖励 + 推广支出
-    int64_t netProfit = 0;  // NetProfitTotal: sum of 净利润
+    ExactInt income;     // IncomeTotal: sum of 总计
+    ExactInt expense;    // ExpenseTotal: sum of 网站奖励 + 推广支出
+    ExactInt netProfit;  // NetProfitTotal: sum of 净利润
 };
 
 struct Recalculated {
@@ -35,8 +36,8 @@ struct Recalculated {
 
 // Fills the derived columns of the rows present when it starts and returns
 // the totals (the caller shows and stores them). Amounts are read with
-// TextToInt (so 12.5 is 12, １２ is 12, 100元 is 100) and computed exactly in
-// 64-bit integers; derived cells are written as plain digits.
+// TextToInt (so 12.5 is 12, １２ is 12, 100元 is 100) and computed exactly,
+// whatever they are (ExactInt.h); derived cells are written as plain digits.
 Recalculated RecalculateAll(RecordGrid& grid);
 
 }  // namespace hetian

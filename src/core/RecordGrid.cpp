@@ -248,6 +248,7 @@ void RecordGrid::SetListener(Listener listener) {
 }
 
 void RecordGrid::Notify(Change change) const {
+    ++changes_;
     Listener listener;
     {
         std::lock_guard<std::mutex> lock(mutex_);

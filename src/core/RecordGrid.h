@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -71,6 +73,9 @@ class RecordGrid {
 
     // Called after every change, outside the lock, on the changing thread.
     void SetListener(Listener listener);
+    // How many changes there have been so far: a changed count means the
+    // grid holds something a save has not seen (the autosave's cue).
+    uint64_t ChangeCount() const { return changes_.load(); }
 
   private:
     void Notify(Change change) const;
@@ -80,6 +85,7 @@ class RecordGrid {
     // never contain NUL, and one allocation per row keeps 100,000 rows small.
     std::vector<std::string> rows_;
     Listener listener_;
+    mutable std::atomic<uint64_t> changes_{0};
 };
 
 }  // namespace hetian

@@ -11,6 +11,7 @@
 #include "ledger/PromoLinks.h"
 #include "ledger/ResizeGrid.h"
 #include "ledger/Commands.h"
+#include "ledger/StartupLoad.h"
 
 namespace hetian {
 
@@ -49,16 +50,49 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
       saver_(file_, grid_),
       skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr) {}
 
-void LedgerApp::LoadOnCreate() {
+bool LedgerApp::LoadOnCreate() {
     editor_.Bind(GridRef(grid_, c_.gridView), c_.editor);
     // One parse of the file serves every read of the load.
-    const DataFile::Snapshot stored = file_.TakeSnapshot();
+    OpenedDataFile opened = OpenDataFile(file_, s_.files, s_.messages, writerLock_);
+    if (opened.as == StartAs::Quit) {
+        file_.SetReadOnly();  // the window's end writes nothing either
+        savedAtClose_ = true;
+        return false;
+    }
+    if (opened.as == StartAs::ReadOnly)
+        c_.window.SetText(Text(texts::kWindowTitle) + texts::kReadOnlyTitle);
+    const DataFile::Snapshot& stored = *opened.stored;
     const Text countText = ReadRowCountText(stored);
     // The remembered skin, applied before any row is loaded.
     if (skins_)
         skins_->ApplyStoredSkin(stored);
-    LoadRows(stored, countText, grid_, file_);
+    LoadRows(stored, countText, grid_, file_, &saver_.KeptWork());
     ShowTotals(c_.boxes, LoadTotals(stored));
+    // What was loaded is what the file holds: nothing for the autosave yet.
+    autosave_ = AutosavePolicy(grid_.ChangeCount());
+    loaded_ = true;
+    return true;
+}
+
+void LedgerApp::OnAutosaveTick(AutosavePolicy::Clock::time_point now) {
+    if (!loaded_ || closing_ || file_.ReadOnly())
+        return;
+    const uint64_t changes = grid_.ChangeCount();
+    if (!autosave_.Due(changes, now))
+        return;
+    const bool started = StartWorker("autosave", [this, changes, now] {
+        bool saved = false;
+        // The same atomic save as 保存数据; a throw is a failed save.
+        RunGuarded(s_.log, "autosave", [&] { saved = saver_.SaveGrid(); });
+        s_.ui.Post([this, changes, saved, now, path = PathToGbk(file_.Path())] {
+            if (autosave_.Finished(changes, saved, now))
+                s_.messages.Error(
+                    Text(texts::kAutosaveFailedText) + path + texts::kAutosaveRetryText,
+                    texts::kErrorCaption);
+        });
+    });
+    if (!started)
+        autosave_.Finished(changes, false, now);
 }
 
 void LedgerApp::OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState) {
@@ -92,14 +126,14 @@ void LedgerApp::OnWindowResized() {
     ResizeGrid(c_.window, c_.gridView);
 }
 
-void LedgerApp::StartWorker(const char* name, std::function<void()> work) {
+bool LedgerApp::StartWorker(const char* name, std::function<void()> work) {
     if (closing_)
-        return;
+        return false;
     // Counted from the click, so a close that comes before the thread has
     // started still waits for it. The mark is released when the work has
     // returned and the thread touches nothing of the program any more.
     auto running = std::make_shared<Running>(*this);
-    s_.workers.Start([this, name, running, work = std::move(work)]() mutable {
+    return s_.workers.Start([this, name, running, work = std::move(work)]() mutable {
         RunGuarded(s_.log, name, work);
         running.reset();
     });
@@ -110,6 +144,11 @@ void LedgerApp::AddRow() {
 }
 
 void LedgerApp::SaveData() {
+    if (file_.ReadOnly()) {
+        s_.messages.Inform(Text(texts::kReadOnlySaveText) + PathToGbk(file_.Path()),
+                           texts::kSaveDoneCaption);
+        return;
+    }
     StartWorker("save", [this] {
         bool saved = false;
         // A save that throws (out of memory, say) has replaced nothing: the
@@ -126,8 +165,8 @@ void LedgerApp::SaveData() {
 void LedgerApp::Recalculate() {
     StartWorker("recalculate", [this] {
         const Recalculated result = RecalculateAll(grid_);
-        const StoredTotals totals{IntToText(result.totals.income), IntToText(result.totals.expense),
-                                  IntToText(result.totals.netProfit)};
+        const StoredTotals totals{result.totals.income.ToText(), result.totals.expense.ToText(),
+                                  result.totals.netProfit.ToText()};
         s_.ui.Post([this, totals] { ShowTotals(c_.boxes, totals); });
         StoreTotals(file_, totals);
     });
@@ -156,10 +195,13 @@ bool LedgerApp::SaveBeforeClose() {
     // A cell still being edited keeps what was typed.
     if (c_.editor.IsVisible())
         editor_.Commit();
+    savedAtClose_ = true;
+    // A read-only run writes nothing, by the user's choice: no failure.
+    if (file_.ReadOnly())
+        return true;
     bool saved = false;
     // A save that throws has replaced nothing; it is a failed save.
     RunGuarded(s_.log, "save at close", [&] { saved = saver_.SaveGrid(); });
-    savedAtClose_ = true;
     if (saved)
         return true;
     const Text question =
@@ -168,7 +210,7 @@ bool LedgerApp::SaveBeforeClose() {
 }
 
 void LedgerApp::SaveOnClose() {
-    if (savedAtClose_)
+    if (savedAtClose_ || file_.ReadOnly())
         return;
     if (c_.editor.IsVisible())
         editor_.Commit();

@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/RecordGrid.h"
 #include "editor/CellEditor.h"
+#include "ledger/Autosave.h"
 #include "ledger/SummaryBoxes.h"
 #include "ports/ControlPorts.h"
 #include "ports/ServicePorts.h"
@@ -64,8 +65,13 @@ class LedgerApp {
     DataFile& File() { return file_; }
     CellEditor& Editor() { return editor_; }
 
-    // The window's "created" event: the rows and the totals from 数据.ini.
-    void LoadOnCreate();
+    // The window's "created" event: the rows and the totals from 数据.ini,
+    // once the file is this run's to write or the user chose a read-only run
+    // (StartupLoad.h). False: the user chose 退出; the shell ends the
+    // program, and nothing is written.
+    bool LoadOnCreate();
+    // True when this run never writes the data file.
+    bool ReadOnly() const { return file_.ReadOnly(); }
 
     // 超级列表框1 double-clicked (x, y in the grid's client coordinates).
     void OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState);
@@ -80,6 +86,11 @@ class LedgerApp {
     void NextSkin();
     void OpenPromoLink(int which);
     void OnWindowResized();
+
+    // The shell's autosave timer, every AutosavePolicy::kTick: starts a
+    // silent save on a worker when one is due (Autosave.h). Nothing in a
+    // read-only run or once the window is closing.
+    void OnAutosaveTick(AutosavePolicy::Clock::time_point now);
 
     // Click handlers: each starts one worker and returns at once. Ignored
     // once the window is closing.
@@ -107,7 +118,8 @@ class LedgerApp {
   private:
     // Runs work on a new worker, counted as running until it returns; an
     // exception it throws is recorded and ends only that work.
-    void StartWorker(const char* name, std::function<void()> work);
+    // False when it did not start (closing, or no thread).
+    bool StartWorker(const char* name, std::function<void()> work);
     class Running;
 
     MainControls c_;
@@ -116,7 +128,10 @@ class LedgerApp {
     RecordGrid grid_;
     DataFile file_;
     GridSaver saver_;
-    std::unique_ptr<Skins> skins_;  // null without skin ports
+    std::unique_ptr<Skins> skins_;          // null without skin ports
+    std::unique_ptr<FileLock> writerLock_;  // held for the life of the run
+    AutosavePolicy autosave_;               // used on the UI thread only
+    bool loaded_ = false;                   // LoadOnCreate has loaded the rows
     std::atomic<bool> closing_{false};
     std::atomic<bool> savedAtClose_{false};
     mutable std::mutex runningMutex_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/Text.h"
 
@@ -20,6 +21,9 @@ class MessagePort {
     virtual void Error(const Text& text, const Text& caption) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const Text& text, const Text& caption) = 0;
+    // A question answered by one of the buttons (two or three, captions in
+    // order): the index of the one pressed. No close box answers it.
+    virtual int Choose(const Text& text, const Text& caption, const std::vector<Text>& buttons) = 0;
 };
 
 // The desktop shell's "open" action, for a web address.

@@ -3,9 +3,12 @@
 #include "store/DataFile.h"
 
 #include <optional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "core/Texts.h"
 #include "store/ProfileEditor.h"
 #include "store/ProfileIndex.h"
 #include "store/ProfileLines.h"
@@ -42,9 +45,34 @@ TextView MatchName(TextView name) {
 }  // namespace
 
 struct DataFile::Snapshot::Impl {
-    explicit Impl(std::string bytes) : index(std::move(bytes)) {}
+    Impl(std::string bytes, ReadResult read, std::string why)
+        : index(std::move(bytes)), read(read), failure(std::move(why)) {}
     profile::ProfileIndex index;
+    ReadResult read;
+    std::string failure;
 };
+
+ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why) const {
+    std::string bytes;
+    const ReadResult read = fs_.ReadAll(path_, bytes);
+    encoding = FileEncoding::Gbk;
+    gbk.clear();
+    if (read != ReadResult::Ok) {
+        if (why)
+            *why = fs_.LastFailure();
+        return read;
+    }
+    DecodedFile decoded = DecodeFile(std::move(bytes));
+    if (!decoded.exact) {
+        // Written back, such a file would lose what GBK cannot hold.
+        if (why)
+            *why = texts::kNotExactText;
+        return ReadResult::Failed;
+    }
+    encoding = decoded.encoding;
+    gbk = std::move(decoded.gbk);
+    return ReadResult::Ok;
+}
 
 DataFile::DataFile(FileSystem& fs, std::filesystem::path path)
     : fs_(fs), path_(SkipLeadingControlChars(path)) {}
@@ -56,7 +84,8 @@ Text DataFile::ReadItem(TextView section, TextView key) const {
         return {};
     std::lock_guard<std::mutex> lock(mutex_);
     std::string bytes;
-    if (fs_.ReadAll(path_, bytes) != ReadResult::Ok)
+    FileEncoding encoding;
+    if (ReadDecoded(bytes, encoding, nullptr) != ReadResult::Ok)
         return {};
     const std::optional<std::string_view> value = profile::FindValue(bytes, sectionName, keyName);
     return value ? Text(*value) : Text();
@@ -74,43 +103,95 @@ bool DataFile::WriteItems(TextView section, const std::vector<Item>& items) {
 }
 
 bool DataFile::WriteItems(TextView section, size_t count, const ItemSource& item) {
-    if (path_.empty())
+    return WriteSections({SectionItems{Text(section), count, item}});
+}
+
+bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
+    if (path_.empty() || readOnly_)
         return false;
     std::lock_guard<std::mutex> lock(mutex_);
     std::string bytes;
-    const ReadResult read = fs_.ReadAll(path_, bytes);
+    FileEncoding encoding;
+    // No write ever replaces a file whose bytes could not be read.
+    const ReadResult read = ReadDecoded(bytes, encoding, nullptr);
     if (read == ReadResult::Failed)
         return false;
-    if (read == ReadResult::Missing)
-        bytes.clear();
-    profile::ProfileEditor editor(bytes, MatchName(section));
+    // Every section but the last is applied to a joined copy (they are the
+    // small ones); the last is written in pieces, never joined: a save of a
+    // large ledger holds the old bytes and the new lines, not a third copy.
+    std::string edited;
+    std::string_view current = bytes;
+    bool changed = false;
     Text key;
     Text value;
-    for (size_t i = 0; i < count; ++i) {
-        key.clear();
-        value.clear();
-        item(i, key, value);
-        editor.Write(profile::SkipLeadingControls(key), value);
+    for (size_t s = 0; s < sections.size(); ++s) {
+        const SectionItems& section = sections[s];
+        profile::ProfileEditor editor(current, MatchName(section.section));
+        for (size_t i = 0; i < section.count; ++i) {
+            key.clear();
+            value.clear();
+            section.item(i, key, value);
+            editor.Write(profile::SkipLeadingControls(key), value);
+        }
+        changed = changed || editor.Changed();
+        if (s + 1 < sections.size()) {
+            if (editor.Changed()) {
+                std::string next = editor.Result();
+                edited.swap(next);
+                current = edited;
+            }
+            continue;
+        }
+        if (!changed)
+            return true;
+        const std::vector<std::string_view> pieces =
+            editor.Changed() ? editor.Pieces() : std::vector<std::string_view>{current};
+        // Rewriting a line with the bytes it had is no change either.
+        if (read == ReadResult::Ok && SameBytes(pieces, bytes))
+            return true;
+        if (encoding == FileEncoding::Gbk)
+            return fs_.ReplaceAtomicallyInPieces(path_, pieces);
+        std::string joined;
+        for (std::string_view piece : pieces) joined.append(piece);
+        return fs_.ReplaceAtomically(path_, EncodeFile(encoding, joined));
     }
-    if (!editor.Changed())
-        return true;
-    // The new file is written in pieces, never joined: a save of a large
-    // ledger holds the old bytes and the new lines, not a third copy.
-    const std::vector<std::string_view> pieces = editor.Pieces();
-    // Rewriting a line with the bytes it had is no change either.
-    if (read == ReadResult::Ok && SameBytes(pieces, bytes))
-        return true;
-    return fs_.ReplaceAtomicallyInPieces(path_, pieces);
+    return true;
 }
 
 DataFile::Snapshot DataFile::TakeSnapshot() const {
     std::string bytes;
-    if (!path_.empty()) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (fs_.ReadAll(path_, bytes) != ReadResult::Ok)
-            bytes.clear();
+    std::string why;
+    ReadResult read = ReadResult::Missing;
+    try {
+        if (!path_.empty()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            FileEncoding encoding;
+            read = ReadDecoded(bytes, encoding, &why);
+            if (read != ReadResult::Ok)
+                bytes.clear();
+        }
+        return Snapshot(
+            std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why)));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
-    return Snapshot(std::make_shared<const Snapshot::Impl>(std::move(bytes)));
+    // A file this process cannot hold in memory (read, decoded or indexed)
+    // is one that could not be read: nothing may replace it.
+    bytes = std::string();
+    return Snapshot(std::make_shared<const Snapshot::Impl>(std::string(), ReadResult::Failed,
+                                                           std::string(texts::kTooBigText)));
+}
+
+std::string_view DataFile::Snapshot::Bytes() const {
+    return impl_->index.Bytes();
+}
+
+ReadResult DataFile::Snapshot::Read() const {
+    return impl_->read;
+}
+
+const std::string& DataFile::Snapshot::Failure() const {
+    return impl_->failure;
 }
 
 Text DataFile::Snapshot::ReadItem(TextView section, TextView key) const {

@@ -4,12 +4,16 @@
 // trimmed values, one pair of quotes removed, new keys appended at the end of
 // their section, values replaced in place), but it keeps every other line
 // byte for byte, reads whole values however long, and passes bad GBK bytes
-// through. Every write replaces the file atomically.
+// through. Every write replaces the file atomically. A file with a UTF-16LE or
+// UTF-8 byte-order mark is read as GBK and written back in its own encoding
+// (FileEncoding.h); one whose bytes could not be read, or could not be held
+// exactly once decoded, is never written.
 //
 // Every operation is whole with respect to the others on the same object (one
 // lock): a write reads the file, changes it and replaces it as one step.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "core/Text.h"
+#include "store/FileEncoding.h"
 #include "store/FileSystem.h"
 
 namespace hetian {
@@ -29,6 +34,11 @@ class DataFile {
     DataFile(FileSystem& fs, std::filesystem::path path);
 
     const std::filesystem::path& Path() const { return path_; }
+
+    // From now on every write returns false without touching the file (a run
+    // opened read-only).
+    void SetReadOnly() { readOnly_ = true; }
+    bool ReadOnly() const { return readOnly_; }
 
     // The stored value of the key: trimmed of blanks, tabs, VT and FF at both
     // ends, one matching pair of quotes removed. The empty text when the file,
@@ -55,6 +65,13 @@ class DataFile {
     // 100,000 rows keeps no second copy of its lines.
     using ItemSource = std::function<void(size_t index, Text& key, Text& value)>;
     bool WriteItems(TextView section, size_t count, const ItemSource& item);
+    // Writes into several sections, in order, in one replacement of the file.
+    struct SectionItems {
+        Text section;
+        size_t count;
+        ItemSource item;
+    };
+    bool WriteSections(const std::vector<SectionItems>& sections);
 
     // The file parsed once, for many reads (the load at start-up). Each read
     // gives what ReadItem would have given when the snapshot was taken.
@@ -65,6 +82,13 @@ class DataFile {
         // section has a key that reads as IntToText(r) (so ReadItem of that
         // key finds something). Lets a loader visit only keys that exist.
         std::vector<int32_t> RowNumbers(TextView section, int32_t maxRow) const;
+        // The file's bytes as parsed (decoded to GBK).
+        std::string_view Bytes() const;
+
+        // How the read went: Missing is a new, empty ledger; Failed (the
+        // snapshot is then empty) comes with the reason in Failure().
+        ReadResult Read() const;
+        const std::string& Failure() const;
 
         struct Impl;
         explicit Snapshot(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
@@ -75,9 +99,14 @@ class DataFile {
     Snapshot TakeSnapshot() const;
 
   private:
+    // The file read and decoded; Failed also for a file that decodes to
+    // something that would not encode back to its bytes.
+    ReadResult ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why) const;
+
     FileSystem& fs_;
     std::filesystem::path path_;
     mutable std::mutex mutex_;
+    std::atomic<bool> readOnly_{false};
 };
 
 }  // namespace hetian

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,34 @@ enum class ReadResult {
     Failed,   // it exists but could not be read: writers must not replace it
 };
 
+// A data file's writer lock, held while the object lives. The system lets go
+// of it when the process ends, however it ends, so no stale lock can block a
+// later start.
+class FileLock {
+  public:
+    virtual ~FileLock() = default;
+};
+
+enum class LockResult {
+    Locked,         // this process is the data file's one writer
+    HeldElsewhere,  // another running process holds the lock
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
+    // Why the last operation of the calling thread that failed did so, in
+    // the system's words (GBK); empty when the layer cannot say.
+    virtual std::string LastFailure() const { return {}; }
+    // Takes the writer lock of the data file at path (a lock file beside it).
+    // A lock that cannot be made at all (a read-only folder) is no obstacle:
+    // Locked with no lock held, as nothing can be written there anyway.
+    virtual LockResult LockForWriting(const std::filesystem::path& path,
+                                      std::unique_ptr<FileLock>& lock) {
+        (void)path;
+        lock.reset();
+        return LockResult::Locked;
+    }
     // Reads the whole file into bytes (cleared first).
     virtual ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) = 0;
     // Replaces the file with bytes as one step: a temporary file in the same

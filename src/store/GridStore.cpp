@@ -3,39 +3,43 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/Conversions.h"
 #include "core/Texts.h"
+#include "store/KeptLines.h"
+#include "store/ProfileLines.h"
 #include "store/RowLine.h"
 
 namespace hetian {
 
 namespace {
 
-// Adds lines that could not be loaded to the kept-rows section, each under
-// the next free number, leaving out lines that are kept there already.
-void KeepSkippedLines(const DataFile::Snapshot& stored, const std::vector<Text>& lines,
-                      DataFile& file) {
-    if (lines.empty())
-        return;
-    std::unordered_set<Text> kept;
-    int32_t last = 0;
-    for (int32_t n :
-         stored.RowNumbers(texts::kKeptRowsSection, std::numeric_limits<int32_t>::max())) {
-        kept.insert(stored.ReadItem(texts::kKeptRowsSection, IntToText(n)));
-        last = std::max(last, n);
-    }
-    std::vector<DataFile::Item> items;
-    for (const Text& line : lines) {
-        if (!kept.insert(line).second)
-            continue;
-        items.push_back({IntToText(++last), line});
-    }
-    if (!items.empty())
-        file.WriteItems(texts::kKeptRowsSection, items);
+// A stored row line split into its 19 fields, or false.
+bool SplitRow(TextView line, std::vector<TextView>& fields) {
+    SplitRowLine(line, fields);
+    return fields.size() == static_cast<size_t>(kRowLineFields);
+}
+
+void AddRow(std::vector<RecordGrid::RowBuilder>& rows, TextView key, TextView line,
+            const std::vector<TextView>& fields) {
+    RecordGrid::RowBuilder& row = rows.emplace_back();
+    row.Reserve(key.size() + line.size());
+    row.Add(key);
+    for (TextView field : fields) row.Add(field);
+}
+
+// The value a read of a kept line's own key would give: what follows the
+// first "=", trimmed and unquoted, as the loader reads a row line.
+bool RowValueOfLine(std::string_view line, Text& value) {
+    const profile::LineMeaning meaning = profile::Classify(line);
+    if (meaning.kind != profile::LineKind::Entry || !meaning.hasValue)
+        return false;
+    value = Text(profile::Unquote(meaning.raw));
+    return true;
 }
 
 }  // namespace
@@ -45,33 +49,67 @@ Text ReadRowCountText(const DataFile::Snapshot& stored) {
 }
 
 LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, RecordGrid& grid,
-                    DataFile& file) {
+                    DataFile& file, KeptRowsWork* work) {
     LoadedRows result;
+    KeptRowsWork local;
+    KeptRowsWork& kept = work ? *work : local;
     const int32_t count = TextToInt(countText);
-    if (count <= 0)
-        return result;
+    constexpr int32_t kAll = std::numeric_limits<int32_t>::max();
     std::vector<RecordGrid::RowBuilder> rows;
-    std::vector<Text> skippedLines;
+    std::vector<int32_t> toKeep;  // row keys whose lines are kept
     std::vector<TextView> fields;
-    for (int32_t r : stored.RowNumbers(texts::kSection, count)) {
+    for (int32_t r : stored.RowNumbers(texts::kSection, kAll)) {
+        kept.rowKeysOnDisk.push_back(r);
         const Text key = IntToText(r);
-        Text line = stored.ReadItem(texts::kSection, key);
-        SplitRowLine(line, fields);
-        if (fields.size() != static_cast<size_t>(kRowLineFields)) {
-            // An empty value gives no fields and holds nothing worth keeping.
-            if (!line.empty())
-                skippedLines.push_back(std::move(line));
+        const Text line = stored.ReadItem(texts::kSection, key);
+        // An empty value gives no fields and holds nothing worth keeping.
+        if (r <= count && SplitRow(line, fields)) {
+            AddRow(rows, key, line, fields);
+        } else if (!line.empty()) {
+            toKeep.push_back(r);
+            ++(r <= count ? result.skipped : result.beyond);
+        } else if (r <= count) {
             ++result.skipped;
-            continue;
         }
-        RecordGrid::RowBuilder& row = rows.emplace_back();
-        row.Reserve(key.size() + line.size());
-        row.Add(key);
-        for (TextView field : fields) row.Add(field);
     }
     result.loaded = static_cast<int>(rows.size());
+
+    // The kept section as it is: what it holds already (so nothing is kept
+    // twice), and lines in it that now read as whole rows.
+    std::unordered_multiset<std::string> alreadyKept;
+    int32_t last = 0;
+    Text value;
+    for (int32_t n : stored.RowNumbers(texts::kKeptRowsSection, kAll)) {
+        last = std::max(last, n);
+        const Text key = IntToText(n);
+        const Text stored_value = stored.ReadItem(texts::kKeptRowsSection, key);
+        if (stored_value.empty())
+            continue;
+        std::string line = DecodeKeptLine(stored_value);
+        if (RowValueOfLine(line, value) && SplitRow(value, fields)) {
+            const Text number = IntToText(static_cast<int32_t>(grid.RowCount() + rows.size() + 1));
+            AddRow(rows, number, value, fields);
+            kept.toClear.push_back(key);
+            ++result.fromKept;
+        }
+        alreadyKept.insert(std::move(line));
+    }
     grid.AppendRows(std::move(rows));
-    KeepSkippedLines(stored, skippedLines, file);
+
+    std::vector<DataFile::Item> items;
+    for (const RawRowLine& raw : FindRowLines(stored.Bytes(), texts::kSection, toKeep)) {
+        const auto same = alreadyKept.find(std::string(raw.line));
+        if (same != alreadyKept.end()) {
+            alreadyKept.erase(same);
+            continue;
+        }
+        items.push_back({IntToText(++last), EncodeKeptLine(raw.line)});
+    }
+    result.newlyKept = static_cast<int>(items.size());
+    if (!items.empty() && !file.WriteItems(texts::kKeptRowsSection, items)) {
+        result.keptStored = false;
+        kept.toKeep.insert(kept.toKeep.end(), items.begin(), items.end());
+    }
     return result;
 }
 
@@ -94,18 +132,49 @@ bool GridSaver::SaveGrid() {
     // beyond the stored count (and counted by the next save).
     const int count = grid_.RowCount();
     const int rows = grid_.RowCount();
+    // Row keys beyond the rows written are emptied: their lines are kept
+    // (or loaded) already, in the file or in this same replacement.
+    std::vector<int32_t> beyond;
+    for (int32_t r = rows + 1; r <= kept_.rowsWritten; ++r) beyond.push_back(r);
+    for (auto it = std::upper_bound(kept_.rowKeysOnDisk.begin(), kept_.rowKeysOnDisk.end(),
+                                    std::max(rows, kept_.rowsWritten));
+         it != kept_.rowKeysOnDisk.end(); ++it)
+        beyond.push_back(*it);
+    std::vector<DataFile::SectionItems> sections;
+    const size_t keptItems = kept_.toClear.size() + kept_.toKeep.size();
+    if (keptItems > 0) {
+        sections.push_back(
+            {texts::kKeptRowsSection, keptItems, [this](size_t i, Text& key, Text& value) {
+                 if (i < kept_.toClear.size()) {
+                     key = kept_.toClear[i];
+                     return;
+                 }
+                 const DataFile::Item& item = kept_.toKeep[i - kept_.toClear.size()];
+                 key = item.key;
+                 value = item.value;
+             }});
+    }
     // Each row's line is made while the file is being changed, straight from
     // the grid: cells 1 to 19, each followed by "|".
-    return file_.WriteItems(texts::kSection, static_cast<size_t>(rows) + 1,
-                            [&](size_t i, Text& key, Text& value) {
-                                if (i == 0) {
-                                    key = texts::kKeyCount;
-                                    value = IntToText(static_cast<int32_t>(count));
-                                    return;
-                                }
-                                key = IntToText(static_cast<int32_t>(i));
-                                grid_.AppendJoinedCells(static_cast<int>(i - 1), 1, '|', value);
-                            });
+    sections.push_back({texts::kSection, static_cast<size_t>(rows) + 1 + beyond.size(),
+                        [&](size_t i, Text& key, Text& value) {
+                            if (i == 0) {
+                                key = texts::kKeyCount;
+                                value = IntToText(static_cast<int32_t>(count));
+                                return;
+                            }
+                            if (i > static_cast<size_t>(rows)) {
+                                key = IntToText(beyond[i - rows - 1]);
+                                return;
+                            }
+                            key = IntToText(static_cast<int32_t>(i));
+                            grid_.AppendJoinedCells(static_cast<int>(i - 1), 1, '|', value);
+                        }});
+    if (!file_.WriteSections(sections))
+        return false;
+    kept_ = KeptRowsWork{};
+    kept_.rowsWritten = rows;
+    return true;
 }
 
 }  // namespace hetian

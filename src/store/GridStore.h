@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "core/RecordGrid.h"
 #include "core/Text.h"
@@ -15,17 +16,38 @@ namespace hetian {
 Text ReadRowCountText(const DataFile::Snapshot& stored);
 
 struct LoadedRows {
-    int loaded = 0;   // rows put into the grid
-    int skipped = 0;  // stored lines that were not rows (kept aside, see below)
+    int loaded = 0;          // rows put into the grid
+    int skipped = 0;         // stored lines that were not rows (kept aside, see below)
+    int beyond = 0;          // non-empty row lines beyond the stored count (kept aside)
+    int fromKept = 0;        // kept lines that now read as rows, loaded at the end
+    int newlyKept = 0;       // lines added to the kept section by this load
+    bool keptStored = true;  // false: they wait in memory for the next save
+};
+
+// What a save must do besides writing the rows, so that no stored line is
+// lost: lines to add to the kept section (their write at start failed), kept
+// lines that loaded as rows (they leave the section), and the row keys the
+// file has beyond the rows written (emptied, as their lines are kept or
+// loaded; a later start would otherwise keep or load them again).
+struct KeptRowsWork {
+    std::vector<DataFile::Item> toKeep;
+    std::vector<Text> toClear;
+    std::vector<int32_t> rowKeysOnDisk;  // as the load found them, ascending
+    int32_t rowsWritten = 0;             // keys 1..this written by the last save
 };
 
 // Appends the stored rows 1 to TextToInt(countText) to the grid, each with its
-// key in column 0. A line that does not split into exactly 19 fields is not
-// shown; its text is kept in the section "未载入的行" of the data file (once,
-// however often it is loaded), so that no later save loses it. Only keys that
-// exist are visited, so a huge stored count costs nothing.
+// key in column 0. Every other line of a row key in the section is kept in
+// the section "未载入的行" as its exact bytes (KeptLines.h): one that does not
+// split into exactly 19 fields, and one beyond the stored count. Each such
+// line is kept once however often the file is loaded (a line kept already is
+// not added again; two alike are two). A kept line that reads as a whole row
+// is appended to the grid after the stored rows, and leaves the kept section
+// at the next save (`work`). Lines to keep are written at once; if that
+// fails they wait in `work` for the next save. Only keys that exist are
+// visited, so a huge stored count costs nothing.
 LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, RecordGrid& grid,
-                    DataFile& file);
+                    DataFile& file, KeptRowsWork* work = nullptr);
 
 // The three stored totals, as texts: "总收入", "支出" and "利润".
 struct StoredTotals {
@@ -48,10 +70,15 @@ class GridSaver {
     GridSaver(DataFile& file, RecordGrid& grid) : file_(file), grid_(grid) {}
     bool SaveGrid();
 
+    // The load's work for the saves (see KeptRowsWork); kept until a save
+    // has written it.
+    KeptRowsWork& KeptWork() { return kept_; }
+
   private:
     DataFile& file_;
     RecordGrid& grid_;
     std::mutex saving_;
+    KeptRowsWork kept_;
 };
 
 }  // namespace hetian

@@ -25,6 +25,8 @@ class ProfileIndex {
     // The r in 1..maxRow, ascending, for which the section has a key that
     // reads as the decimal text of r.
     std::vector<int32_t> RowNumbers(std::string_view section, int32_t maxRow) const;
+    // The bytes parsed.
+    std::string_view Bytes() const { return bytes_; }
 
   private:
     struct Entry {

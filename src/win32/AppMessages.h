@@ -12,5 +12,8 @@ namespace hetian::win32 {
 inline constexpr UINT kWorkWaitingMessage = WM_APP + 1;
 // The grid model changed: the list view is to show it (coalesced).
 inline constexpr UINT kGridChangedMessage = WM_APP + 2;
+// The main window's timer that ticks the autosave (a tick only asks the
+// autosave to look whether a save is due).
+inline constexpr UINT_PTR kAutosaveTimer = 1;
 
 }  // namespace hetian::win32

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <chrono>
+
 #include <string>
 
 #include "core/GbkText.h"
@@ -174,13 +176,17 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            OnCreate();
-            return 0;
+            // -1: the user chose 退出 at start; the window is not made.
+            return OnCreate() ? 0 : -1;
         case kWorkWaitingMessage:
             ui_.RunWaiting();
             return 0;
         case kGridChangedMessage:
             OnGridChanged();
+            return 0;
+        case WM_TIMER:
+            if (wParam == kAutosaveTimer && app_)
+                app_->OnAutosaveTick(std::chrono::steady_clock::now());
             return 0;
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
@@ -212,7 +218,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void MainWindow::OnCreate() {
+bool MainWindow::OnCreate() {
     ui_.Attach(hwnd_);
     {
         std::lock_guard<std::mutex> lock(postMutex_);
@@ -220,8 +226,12 @@ void MainWindow::OnCreate() {
     }
     CreateControls();
     CreatePorts();
-    app_->LoadOnCreate();
+    if (!app_->LoadOnCreate())
+        return false;
     OnGridChanged();
+    // The autosave's clock; it goes with the window.
+    SetTimer(hwnd_, kAutosaveTimer, static_cast<UINT>(AutosavePolicy::kTick.count()), nullptr);
+    return true;
 }
 
 void MainWindow::CreateControls() {

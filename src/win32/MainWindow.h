@@ -65,7 +65,7 @@ class MainWindow {
     LRESULT OnGridMessage(HWND, UINT, WPARAM, LPARAM);
     LRESULT OnEditorMessage(HWND, UINT, WPARAM, LPARAM);
 
-    void OnCreate();
+    bool OnCreate();
     void CreateControls();
     void CreateGridColumns();
     void CreatePorts();

@@ -7,6 +7,7 @@
 
 #include "core/GbkText.h"
 #include "core/win32/Handles.h"
+#include "win32/ChoiceBox.h"
 
 namespace hetian::win32 {
 
@@ -24,6 +25,12 @@ void MessageBoxes::Error(const Text& text, const Text& caption) {
 
 bool MessageBoxes::AskYesNo(const Text& text, const Text& caption) {
     return Show(text, caption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON1) == IDYES;
+}
+
+int MessageBoxes::Choose(const Text& text, const Text& caption, const std::vector<Text>& buttons) {
+    std::vector<std::wstring> captions;
+    for (const Text& button : buttons) captions.push_back(GbkToWide(button));
+    return ShowChoiceBox(GbkToWide(text), GbkToWide(caption), captions);
 }
 
 bool EnsureComOnThisThread() {

@@ -15,6 +15,7 @@ class MessageBoxes : public MessagePort {
     void Inform(const Text& text, const Text& caption) override;
     void Error(const Text& text, const Text& caption) override;
     bool AskYesNo(const Text& text, const Text& caption) override;
+    int Choose(const Text& text, const Text& caption, const std::vector<Text>& buttons) override;
 
   private:
     static int Show(const Text& text, const Text& caption, UINT type);

@@ -8,6 +8,7 @@
 #include "core/win32/Handles.h"
 #include "skin/SkinCatalogueIds.h"
 #include "skin/Skins.h"
+#include "store/TempFileName.h"
 
 namespace hetian::win32 {
 
@@ -42,18 +43,30 @@ bool Win32EngineFiles::EntryExists(const std::filesystem::path& path) {
 }
 
 void Win32EngineFiles::WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-    KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        if (!::WriteFile(file.Get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
-            break;
-        done += written;
+    // Written whole or not at all: a temporary file in the same folder,
+    // flushed, then moved to the engine's name. A failure at any step (a
+    // full disk, say) removes the temporary file and leaves no engine file,
+    // so the next start writes it again; a truncated engine would stop every
+    // later start. An entry that appeared meanwhile is left as it is.
+    const std::wstring temp = TempFileName(path, GetCurrentProcessId()).native();
+    bool written = false;
+    {
+        KernelHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (!file)
+            return;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD count = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+            if (!::WriteFile(file.Get(), bytes.data() + done, chunk, &count, nullptr) || count == 0)
+                break;
+            done += count;
+        }
+        written = done == bytes.size() && FlushFileBuffers(file.Get()) && file.Close();
     }
+    if (!written || !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+        DeleteFileW(temp.c_str());
 }
 
 void Win32EngineFiles::SetHiddenAlone(const std::filesystem::path& path) {
@@ -84,7 +97,8 @@ bool SkinEngineLibrary::Load() {
 int32_t SkinEngineLibrary::Attach(const void* skin, uint32_t size, const char* text, int32_t first,
                                   int32_t second, int32_t third) {
     if (attach_ == nullptr && !Load()) {
-        fail_(Text(texts::kSkinEngineFailedText) + PathToGbk(path_));
+        // Which file to delete: the next start writes it anew.
+        fail_(Text(texts::kSkinEngineFailedText) + PathToGbk(path_) + texts::kSkinEngineRepairText);
         return 0;
     }
     return attach_(skin, size, text, first, second, third);

@@ -51,7 +51,15 @@ from ledger_file import (  # noqa: E402
 )
 
 SEED_ROWS = 10_000
-TEMP_FILE = DATA_FILE + ".tmp"  # where the program writes a replacement first
+LOCK_FILE = DATA_FILE + ".lock"  # the writer lock, beside the data file while the program runs
+
+
+def temp_left(folder):
+    """Whether a replacement's temporary file lies in folder: the program
+    writes one first as 数据.ini.<process id>.<count>.tmp."""
+    return any(
+        name.startswith(DATA_FILE + ".") and name.endswith(".tmp") for name in os.listdir(folder)
+    )
 EMPTY_ROW = [""] * ROW_FIELDS  # what 添加一行数据 appends
 
 KILL_MODES = ("program", "TerminateProcess", "wineserver -k", "prefix SIGKILL")
@@ -190,14 +198,13 @@ class KillDuringSave(unittest.TestCase):
         program's."""
         times = {request: [] for request in REQUESTS}
         writing = []
-        temp = cls.folder / TEMP_FILE
         for request in REQUESTS * MEASUREMENTS:
             app = cls._start_and_add_row()
             before = file_state(cls.folder)
             start = cls._request(app, request)
             temp_seen = None
             while not replaced(cls.folder, before):
-                if temp_seen is None and temp.exists():
+                if temp_seen is None and temp_left(cls.folder):
                     temp_seen = time.monotonic()
                 if time.monotonic() - start > 30:
                     raise TimeoutError(f"the {request} did not replace the data file in 30 s")
@@ -252,8 +259,7 @@ class KillDuringSave(unittest.TestCase):
         request = REQUESTS[(i // len(KILL_MODES)) % len(REQUESTS)]
         timing = cls.rng.choice(TIMINGS) if mode != "TerminateProcess" else "from request"
         record = {"trial": i + 1, "mode": mode, "request": request, "timing": timing}
-        temp = cls.folder / TEMP_FILE
-        if temp.exists():
+        if temp_left(cls.folder):
             raise AssertionError(f"trial {i + 1}: a temporary file is left from before")
         old, new = ledger(cls.rows), ledger(cls.rows + 1)
         trial_start = time.monotonic()
@@ -264,7 +270,7 @@ class KillDuringSave(unittest.TestCase):
             cls._kill_during(app, request, mode, timing, record)
         record["seconds"] = round(time.monotonic() - trial_start, 2)
         data = (cls.folder / DATA_FILE).read_bytes()
-        record["temp_left"] = temp.exists()
+        record["temp_left"] = temp_left(cls.folder)
         if data == old:
             record["outcome"] = "old"
         elif data == new:
@@ -291,7 +297,6 @@ class KillDuringSave(unittest.TestCase):
     @classmethod
     def _kill_during(cls, app, request, mode, timing, record):
         """A kill from here (a signal, or the server's kill) at the chosen moment."""
-        temp = cls.folder / TEMP_FILE
         prefix_pids = prefix_processes(cls.session.prefix)
         before = file_state(cls.folder)
         start = cls._request(app, request)
@@ -301,7 +306,7 @@ class KillDuringSave(unittest.TestCase):
             # From the moment the replacement starts being written (or, when
             # a loaded machine let it come and go unseen, has been moved in).
             wait_until(
-                lambda: temp.exists() or replaced(cls.folder, before) or not app.running(),
+                lambda: temp_left(cls.folder) or replaced(cls.folder, before) or not app.running(),
                 timeout=30,
                 interval=0.0005,
                 what="the temporary file",
@@ -445,7 +450,9 @@ class KillDuringSave(unittest.TestCase):
             for stage in ("after_save", "after_close"):
                 with self.subTest(stage=stage):
                     self.assertTrue(recovery[stage]["data"], f"seed {self.seed}")
-                    self.assertEqual(recovery[stage]["files"], expected, f"seed {self.seed}")
+                    # The lock is there while the program runs, and goes with it.
+                    files = expected + [LOCK_FILE] if stage == "after_save" else expected
+                    self.assertEqual(recovery[stage]["files"], sorted(files), f"seed {self.seed}")
             self.assertEqual(recovery["after_close"]["exit_code"], 0)
 
 

@@ -34,6 +34,7 @@ from ledger_file import ROW_FIELDS, campaign_row, campaign_totals, ledger_bytes 
 
 SKIPPED_STATUS = 77  # ctest's SKIP_RETURN_CODE for the e2e tests
 PROGRAM_FILES = sorted(["hetian.exe", ENGINE_FILE, DATA_FILE])
+LOCK_FILE = DATA_FILE + ".lock"
 
 SAVE_FAILED = "保存失败：数据未能写入数据文件\r\n"
 CLOSE_SAVE_FAILED = "关闭前保存失败：数据未能写入数据文件\r\n"
@@ -162,7 +163,9 @@ class StorageFaults(unittest.TestCase):
 
     def assert_untouched(self, folder, data):
         self.assertEqual((folder / DATA_FILE).read_bytes(), data, "the data file changed")
-        names = sorted(name for name in os.listdir(folder) if name != "filler")
+        # The writer lock lies beside the data file while the program runs
+        # (it goes with the program): it is no temporary file of a save.
+        names = sorted(name for name in os.listdir(folder) if name not in ("filler", LOCK_FILE))
         self.assertEqual(names, PROGRAM_FILES, "a temporary file was left")
 
     def end_programs_in(self, folder):

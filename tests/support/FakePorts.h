@@ -89,11 +89,31 @@ class FakeMessages : public MessagePort {
         Add("ask", text, caption);
         return answer;
     }
+    // Answers with the next of `choices`, then with the last button.
+    int Choose(const Text& text, const Text& caption, const std::vector<Text>& buttons) override {
+        Add("choose", text, caption);
+        if (onChoose)
+            onChoose();
+        std::lock_guard<std::mutex> lock(mutex_);
+        chosenFrom_.push_back(buttons);
+        if (choices.empty())
+            return static_cast<int>(buttons.size()) - 1;
+        const int choice = choices.front();
+        choices.erase(choices.begin());
+        return choice;
+    }
+    // The buttons of each Choose so far.
+    std::vector<std::vector<Text>> ChosenFrom() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return chosenFrom_;
+    }
     std::vector<Shown> Taken() {
         std::lock_guard<std::mutex> lock(mutex_);
         return shown_;
     }
     bool answer = false;
+    std::vector<int> choices;
+    std::function<void()> onChoose;  // runs while the question is up
 
   private:
     void Add(const char* kind, const Text& text, const Text& caption) {
@@ -102,6 +122,7 @@ class FakeMessages : public MessagePort {
     }
     std::mutex mutex_;
     std::vector<Shown> shown_;
+    std::vector<std::vector<Text>> chosenFrom_;
 };
 
 class FakeShell : public ShellPort {

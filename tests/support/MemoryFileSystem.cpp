@@ -1,9 +1,26 @@
 // The file layer in memory, with failure injection.
 #include "support/MemoryFileSystem.h"
 
+#include <functional>
 #include <new>
+#include <utility>
 
 namespace hetian::testing {
+
+namespace {
+
+thread_local std::string lastFailure;
+
+class MemoryLock : public FileLock {
+  public:
+    MemoryLock(std::function<void()> release) : release_(std::move(release)) {}
+    ~MemoryLock() override { release_(); }
+
+  private:
+    std::function<void()> release_;
+};
+
+}  // namespace
 
 MemoryFileSystem::MemoryFileSystem(const MemoryFileSystem& other) {
     *this = other;
@@ -15,11 +32,18 @@ MemoryFileSystem& MemoryFileSystem::operator=(const MemoryFileSystem& other) {
     std::scoped_lock lock(mutex_, other.mutex_);
     files_ = other.files_;
     unreadable_ = other.unreadable_;
+    failNextReads_ = other.failNextReads_;
+    throwOnReads_ = other.throwOnReads_;
+    locks_ = other.locks_;
     readOnlyFolders_ = other.readOnlyFolders_;
     removedFolders_ = other.removedFolders_;
     failReplaces_ = other.failReplaces_;
     throwOnReplaces_ = other.throwOnReplaces_;
     failFrom_ = other.failFrom_;
+    cutAt_ = other.cutAt_;
+    failOnly_ = other.failOnly_;
+    powerCut_ = other.powerCut_;
+    versions_ = other.versions_;
     shortWrite_ = other.shortWrite_;
     shortWriteBytes_ = other.shortWriteBytes_;
     lastPartialWrite_ = other.lastPartialWrite_;
@@ -43,6 +67,8 @@ bool MemoryFileSystem::InRemovedFolder(const std::filesystem::path& key) const {
 }
 
 bool MemoryFileSystem::OperationFails() {
+    if (failOnly_ > 0 && --failOnly_ == 0)
+        return true;
     if (failFrom_ <= 0)
         return false;
     if (failFrom_ == 1)
@@ -51,10 +77,23 @@ bool MemoryFileSystem::OperationFails() {
     return false;
 }
 
+bool MemoryFileSystem::PowerGoesNow() {
+    cutHere_ = false;
+    if (powerCut_)
+        return true;
+    if (cutAt_ <= 0)
+        return false;
+    if (--cutAt_ == 0)
+        powerCut_ = cutHere_ = true;
+    return powerCut_;
+}
+
 ReadResult MemoryFileSystem::ReadAll(const std::filesystem::path& path, std::string& bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++reads_;
     bytes.clear();
+    if (PowerGoesNow())
+        return ReadResult::Failed;
     if (OperationFails())
         return ReadResult::Failed;
     const std::filesystem::path key = Key(path);
@@ -63,10 +102,53 @@ ReadResult MemoryFileSystem::ReadAll(const std::filesystem::path& path, std::str
     const auto it = files_.find(key);
     if (it == files_.end())
         return ReadResult::Missing;
-    if (unreadable_.count(key) != 0)
+    if (throwOnReads_)
+        throw std::bad_alloc();
+    auto failing = failNextReads_.find(key);
+    if (failing != failNextReads_.end() && failing->second > 0) {
+        --failing->second;
+        lastFailure = kUnreadableReason;
         return ReadResult::Failed;
+    }
+    if (unreadable_.count(key) != 0) {
+        lastFailure = kUnreadableReason;
+        return ReadResult::Failed;
+    }
     bytes = it->second;
     return ReadResult::Ok;
+}
+
+std::string MemoryFileSystem::LastFailure() const {
+    return lastFailure;
+}
+
+LockResult MemoryFileSystem::LockForWriting(const std::filesystem::path& path,
+                                            std::unique_ptr<FileLock>& lock) {
+    lock.reset();
+    std::shared_ptr<Locks> locks;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        locks = locks_;
+    }
+    const std::filesystem::path key = Key(path);
+    std::lock_guard<std::mutex> guard(locks->mutex);
+    if (!locks->held.insert(key).second)
+        return LockResult::HeldElsewhere;
+    lock = std::make_unique<MemoryLock>([locks, key] {
+        std::lock_guard<std::mutex> released(locks->mutex);
+        locks->held.erase(key);
+    });
+    return LockResult::Locked;
+}
+
+void MemoryFileSystem::FailNextReads(const std::filesystem::path& path, int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failNextReads_[Key(path)] = n;
+}
+
+void MemoryFileSystem::ThrowOnReads(bool doThrow) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    throwOnReads_ = doThrow;
 }
 
 void MemoryFileSystem::ThrowOnReplaces(bool doThrow) {
@@ -80,9 +162,19 @@ bool MemoryFileSystem::ReplaceAtomically(const std::filesystem::path& path,
     ++replaces_;
     if (throwOnReplaces_)
         throw std::bad_alloc();
+    const std::filesystem::path key = Key(path);
+    if (PowerGoesNow()) {
+        if (cutHere_) {
+            // The replacement the cut landed in: its name may have reached
+            // the disk, half its data not.
+            std::filesystem::path temp = key;
+            temp += ".cut.tmp";
+            files_[temp] = std::string(bytes.substr(0, bytes.size() / 2));
+        }
+        return false;
+    }
     if (OperationFails() || failReplaces_)
         return false;
-    const std::filesystem::path key = Key(path);
     if (InRemovedFolder(key) || readOnlyFolders_.count(key.parent_path()) != 0)
         return false;
     if (shortWrite_) {
@@ -92,7 +184,25 @@ bool MemoryFileSystem::ReplaceAtomically(const std::filesystem::path& path,
         return false;
     }
     files_[key] = std::string(bytes);
+    versions_[key].push_back(files_[key]);
     return true;
+}
+
+void MemoryFileSystem::CutPowerAtOperation(int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cutAt_ = n > 0 ? n : 0;
+    powerCut_ = false;
+}
+
+bool MemoryFileSystem::PowerIsCut() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return powerCut_;
+}
+
+std::vector<std::string> MemoryFileSystem::Versions(const std::filesystem::path& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = versions_.find(Key(path));
+    return it == versions_.end() ? std::vector<std::string>{} : it->second;
 }
 
 void MemoryFileSystem::SetFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -171,6 +281,11 @@ void MemoryFileSystem::FailReplaces(bool fail) {
 void MemoryFileSystem::FailFromOperation(int n) {
     std::lock_guard<std::mutex> lock(mutex_);
     failFrom_ = n > 0 ? n : 0;
+}
+
+void MemoryFileSystem::FailOnlyOperation(int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failOnly_ = n > 0 ? n : 0;
 }
 
 void MemoryFileSystem::FailNextReplaceAfterBytes(size_t k) {

@@ -7,7 +7,10 @@
 //    hand from the vector's rule, other calls of such a vector as recorded;
 //  - "whole-value": values are read and written whole; the expected results
 //    are derived from the stored or written value itself;
-//  - "not-used", "optional": skipped, with the reason.
+//  - "not-used", "optional": skipped, with the reason, except the optional
+//    byte-order-mark vectors our engine does take on (kOptionalWeRun): a
+//    UTF-16LE or UTF-8 file with its mark is read, and written back, in its
+//    own encoding, and those run as "same".
 // Calls of functions the engine does not have (enumeration, integer reads,
 // deletion) are skipped with the reason too.
 //
@@ -332,9 +335,26 @@ Bytes WholeValueFile(const Bytes& current, const Call& call) {
     return file.replace(at + 2, end - (at + 2), line);
 }
 
+// The optional vectors our engine follows as recorded: files with a UTF-16LE
+// or UTF-8 byte-order mark, a UTF-8 mark before GBK bytes (not a UTF-8 file,
+// so nothing in it is found, and it is never written), and UTF-16LE text
+// without a mark (GBK bytes to us, as to the recording). UTF-16BE stays
+// optional: it is GBK bytes to us.
+bool OptionalWeRun(const std::string& id) {
+    static const char* const kOptionalWeRun[] = {"read-bom-utf8", "read-bom-utf8-gbk-body",
+                                                 "read-bom-utf16le", "read-bom-utf16le-no-bom",
+                                                 "write-bom-utf16le"};
+    for (const char* run : kOptionalWeRun)
+        if (id == run)
+            return true;
+    return false;
+}
+
 TEST_P(DataFileVectorTest, GivesTheResultsOurEngineOwes) {
-    const Vector& v = GetParam();
+    Vector v = GetParam();
     ASSERT_TRUE(v.loadError.empty()) << v.loadError;
+    if (v.ours == "optional" && OptionalWeRun(v.id))
+        v.ours = "same";
     if (v.ours == "not-used" || v.ours == "optional")
         GTEST_SKIP() << v.ours << ": " << v.oursWhy;
     for (const Call& call : v.calls) {

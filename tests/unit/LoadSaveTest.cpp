@@ -77,8 +77,9 @@ TEST_F(LoadSaveTest, SkippedRowLeavesANumberingGapAndIsKeptAside) {
     EXPECT_EQ(Cell(1, 0), "2");
     EXPECT_EQ(Cell(2, 0), "4");
     EXPECT_EQ(Cell(2, 1), "four");
-    // The line that could not be shown is kept where no save overwrites it.
-    const std::string kept = kKeptHeader + Line("1", twentyFields);
+    // The line that could not be shown is kept where no save overwrites it,
+    // as it stood: key, "=" and value, quoted so that a read gives it whole.
+    const std::string kept = kKeptHeader + Line("1", "\"3=" + twentyFields + "\"");
     EXPECT_EQ(Stored(), before + kept);
     // Another start before any save keeps it only once.
     app_.reset();
@@ -144,18 +145,32 @@ TEST_F(LoadSaveTest, StoredValuesAreReadWholeAndTrimmedAsThePlatformDoes) {
     EXPECT_EQ(Cell(1, 1), "lead");
 }
 
-TEST_F(LoadSaveTest, ShorterSaveLeavesHigherRowsInTheFileUnread) {
+TEST_F(LoadSaveTest, RowsBeyondTheCountAreKeptAndShownAtTheNextStart) {
     const std::string before =
         kHeader + Line(kCountKey, "1") + Line("1", kRow1) + Line("2", kRow2) + Line("3", kRow3);
     Store(before);
     Start();
-    ASSERT_EQ(Rows(), 1);
+    ASSERT_EQ(Rows(), 1) << "rows beyond the count are not loaded";
+    const std::string kept =
+        kKeptHeader + Line("1", "\"2=" + kRow2 + "\"") + Line("2", "\"3=" + kRow3 + "\"");
+    EXPECT_EQ(Stored(), before + kept) << "but kept at once";
     App().Grid().SetCell(0, 1, "changed");
     App().SaveOnClose();
     std::string row1 = kRow1;
     row1.replace(0, row1.find('|'), "changed");
-    EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "1") + Line("1", row1) + Line("2", kRow2) +
-                            Line("3", kRow3));
+    // Their keys are emptied: the lines are in the kept section.
+    EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "1") + Line("1", row1) + Line("2", "") +
+                            Line("3", "") + kept);
+    // The next start shows them after the stored rows, and the next save
+    // takes them out of the kept section.
+    app_.reset();
+    Start();
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(Cell(1, 0), "2");
+    EXPECT_EQ(Cell(2, 1), "a");
+    App().SaveOnClose();
+    EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "3") + Line("1", row1) + Line("2", kRow2) +
+                            Line("3", kRow3) + kKeptHeader + Line("1", "") + Line("2", ""));
 }
 
 TEST_F(LoadSaveTest, EmptyGridSavesCountZeroAndKeepsEverythingElse) {
@@ -163,8 +178,9 @@ TEST_F(LoadSaveTest, EmptyGridSavesCountZeroAndKeepsEverythingElse) {
     Start();
     App().SaveData();
     RunPosted();
-    EXPECT_EQ(Stored(), kHeader + Line(kIncomeKey, "9") + Line(kSkinKey, "2") + Line("1", kRow1) +
-                            Line(kCountKey, "0"));
+    // Without a count, row 1 is beyond it: kept, and its key emptied.
+    EXPECT_EQ(Stored(), kHeader + Line(kIncomeKey, "9") + Line(kSkinKey, "2") + Line("1", "") +
+                            Line(kCountKey, "0") + kKeptHeader + Line("1", "\"1=" + kRow1 + "\""));
     const auto shown = messages_.Taken();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "inform");

@@ -3,12 +3,15 @@
 // the way the user typed them; results are exact.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "LedgerFixture.h"
+#include "calc/ExactInt.h"
 #include "calc/Recalculation.h"
+#include "core/Conversions.h"
 
 namespace hetian::testing {
 namespace {
@@ -67,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"0 times -3 is 0, never -0", "", "", "", "0", "-3", "", "0", "0", "0", "0", "0"},
         RowCase{"negative referrals", "", "", "", "10", "-3", "2", "-30", "-6", "-30", "-24",
                 "-30"},
-        // Exact 64-bit arithmetic: nothing wraps at 32 bits, nothing turns
+        // Exact arithmetic: nothing wraps at 32 or 64 bits, nothing turns
         // into an exponent form that would read back as one digit.
         RowCase{"10^5 x 10^5 in full", "", "1", "2", "100000", "100000", "", "10000000000", "0",
                 "10000000003", "10000000003", "10000000003"},
@@ -76,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "100000000000000"},
         RowCase{"extremes", "2147483647", "2147483647", "2147483647", "-2147483648", "-2147483648",
                 "2147483647", "4611686018427387904", "-4611686016279904256", "4611686022722355198",
-                "-9223372034707292162" /* wrapped modulo 2^64 */, "4611686024869838845"}));
+                "9223372039002259454" /* beyond 64 bits, exact */, "4611686024869838845"}));
 
 TEST_F(LedgerFixture, RecalculationTotalsAllRowsExactlyAndStoresThem) {
     Store(kHeader + Line(kSkinKey, "3"));
@@ -105,6 +108,54 @@ TEST_F(LedgerFixture, RecalculationTotalsAllRowsExactlyAndStoresThem) {
     EXPECT_EQ(Cell(2, 19), "\xCA\xC7") << "other columns stay";
     EXPECT_EQ(Stored(), kHeader + Line(kSkinKey, "3") + Line(kIncomeKey, "3000001705") +
                             Line(kExpenseKey, "90") + Line(kProfitKey, "185"));
+}
+
+TEST_F(LedgerFixture, RecalculationTotalsPast64BitsAreExact) {
+    // Three rows of 推广利润 2^62 (and 推广支出 -(2^62 - 2^31)): the old
+    // 64-bit sums turned 总收入 negative.
+    Start();
+    for (int r = 0; r < 3; ++r) {
+        App().AddRow();
+        App().Grid().SetCell(r, column::kReferralReward, "-2147483648");
+        App().Grid().SetCell(r, column::kReferrals, "-2147483648");
+        App().Grid().SetCell(r, column::kDownlineCashBack, "2147483647");
+    }
+    App().Recalculate();
+    RunPosted();
+    EXPECT_EQ(income_.GetText(), "13835058055282163712");  // 3 x 2^62
+    EXPECT_EQ(expense_.GetText(), "-13835058048839712768");
+    EXPECT_EQ(netProfit_.GetText(), "27670116104121876480");
+    EXPECT_EQ(Cell(0, column::kNetProfit), "9223372034707292160");
+}
+
+TEST(ExactIntTest, PrintsAndComputesExactlyAtEveryEdge) {
+    struct Case {
+        ExactInt value;
+        const char* text;
+    };
+    const int64_t max = std::numeric_limits<int64_t>::max();
+    const int64_t min = std::numeric_limits<int64_t>::min();
+    const Case cases[] = {
+        {ExactInt(0), "0"},
+        {ExactInt(-1), "-1"},
+        {ExactInt(2147483647), "2147483647"},
+        {ExactInt(-2147483648LL), "-2147483648"},
+        {ExactInt(max), "9223372036854775807"},
+        {ExactInt(min), "-9223372036854775808"},
+        {ExactInt(max) + ExactInt(1), "9223372036854775808"},
+        {ExactInt(min) - ExactInt(1), "-9223372036854775809"},
+        {ExactInt::Product(max, max), "85070591730234615847396907784232501249"},
+        {ExactInt::Product(min, min), "85070591730234615865843651857942052864"},
+        {ExactInt::Product(min, max), "-85070591730234615856620279821087277056"},
+        {ExactInt::Product(-3, 0), "0"},
+        {ExactInt::Product(-2147483648LL, 2147483647), "-4611686016279904256"},
+        {ExactInt::Product(4294967296LL, 4294967296LL), "18446744073709551616"},
+        {ExactInt::Product(max, max) - ExactInt::Product(max, max), "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.value.ToText(), c.text);
+    // Every value that fits 32 bits prints as the 32-bit print does.
+    for (int64_t v : {-2147483648LL, -100LL, -7LL, 0LL, 9LL, 10LL, 99999LL, 2147483647LL})
+        EXPECT_EQ(ExactInt(v).ToText(), IntToText(static_cast<int32_t>(v)));
 }
 
 TEST_F(LedgerFixture, RecalculationOfAnEmptyGridShowsAndStoresZeros) {

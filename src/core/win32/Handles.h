@@ -81,6 +81,11 @@ struct CloseHandle {
     static bool Valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
     static bool Close(HANDLE h) { return ::CloseHandle(h) != 0; }
 };
+struct FindClose {
+    static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+    static bool Valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static bool Close(HANDLE h) { return ::FindClose(h) != 0; }
+};
 struct DestroyMenu {
     static HMENU Empty() { return nullptr; }
     static bool Valid(HMENU h) { return h != nullptr; }
@@ -103,6 +108,8 @@ using ImageList = Owned<HIMAGELIST, free_with::ImageListDestroy>;
 using Module = Owned<HMODULE, free_with::FreeLibrary>;
 // A file, thread, event or other kernel object (CloseHandle).
 using KernelHandle = Owned<HANDLE, free_with::CloseHandle>;
+// A search of a folder's names (FindFirstFileW).
+using FindHandle = Owned<HANDLE, free_with::FindClose>;
 using Menu = Owned<HMENU, free_with::DestroyMenu>;
 
 // A window's DC from GetDC (null: the screen's), given back with ReleaseDC.

@@ -18,8 +18,15 @@
 //                                                 cheap also for a ledger of 10,000 rows
 //   winctl cell      --hwnd H --id N --row R --col C
 //                                                 {"text", "left", "top", "right", "bottom"}
-//   winctl dialog    --pid P [--press ok|yes|no|cancel] [--timeout MS]
-//        waits for a dialog box of the process: {"hwnd", "title", "text", "buttons"}
+//   winctl dialog    --pid P | --title T  [--press ok|yes|no|cancel | --press-caption C]
+//                    [--timeout MS]
+//        waits for a dialog box of the process (or, before the process has a
+//        window, any dialog box with that title): {"hwnd", "title", "text",
+//        "buttons"}; --press-caption clicks the button that reads C
+//   winctl hold      --path F --until G [--timeout MS]
+//        opens F without any sharing, as a scanner or an editor may, prints
+//        {"held": true} and keeps it so until the file G exists (or the time
+//        is up); then lets go and prints {"released": true}
 //   winctl wait-exit --pid P [--timeout MS]       {"ended", "exit_code"}
 //   winctl kill      --pid P                      TerminateProcess, as a crash would end it
 //
@@ -446,12 +453,14 @@ int CellCommand(const Args& args) {
 
 struct DialogQuery {
     DWORD pid;
+    std::wstring title;  // used when pid is 0
     HWND found = nullptr;
 };
 
 BOOL CALLBACK MatchDialog(HWND hwnd, LPARAM param) {
     auto& query = *reinterpret_cast<DialogQuery*>(param);
-    if (IsWindowVisible(hwnd) && ProcessOf(hwnd) == query.pid && ClassOf(hwnd) == L"#32770") {
+    const bool ours = query.pid != 0 ? ProcessOf(hwnd) == query.pid : TitleOf(hwnd) == query.title;
+    if (IsWindowVisible(hwnd) && ours && ClassOf(hwnd) == L"#32770") {
         query.found = hwnd;
         return FALSE;
     }
@@ -465,7 +474,9 @@ BOOL CALLBACK CollectButtons(HWND hwnd, LPARAM param) {
 }
 
 int DialogCommand(const Args& args) {
-    DialogQuery query{static_cast<DWORD>(args.Number(L"--pid"))};
+    DialogQuery query{static_cast<DWORD>(args.Number(L"--pid")), args.Get(L"--title")};
+    if (query.pid == 0 && query.title.empty())
+        return Fail(kUsage, L"dialog needs --pid or --title");
     const DWORD timeout = static_cast<DWORD>(args.Number(L"--timeout", kDefaultTimeoutMs));
     HWND dialog = WaitFor(timeout, [&] {
         query.found = nullptr;
@@ -498,8 +509,40 @@ int DialogCommand(const Args& args) {
             return Print(json.Text("error", L"the dialog has no such button"), kNotFound);
         PostMessageW(button, BM_CLICK, 0, 0);
         json.Text("pressed", which->first);
+    } else if (args.Has(L"--press-caption")) {
+        const std::wstring caption = args.Get(L"--press-caption");
+        HWND button = nullptr;
+        for (HWND b : buttons)
+            if (ContentOf(b) == caption)
+                button = b;
+        if (button == nullptr)
+            return Print(json.Text("error", L"the dialog has no button of that caption"),
+                         kNotFound);
+        PostMessageW(button, BM_CLICK, 0, 0);
+        json.Text("pressed", caption);
     }
     return Print(json);
+}
+
+int HoldCommand(const Args& args) {
+    const std::wstring path = args.Get(L"--path");
+    const std::wstring until = args.Get(L"--until");
+    if (path.empty() || until.empty())
+        return Fail(kUsage, L"hold needs --path and --until");
+    const DWORD timeout = static_cast<DWORD>(args.Number(L"--timeout", 120000));
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Fail(kNotFound, L"the file could not be opened");
+    Print(Json().Bool("held", true));
+    std::fflush(stdout);
+    bool told = false;
+    for (const DWORD start = GetTickCount(); !told && GetTickCount() - start < timeout;) {
+        told = GetFileAttributesW(until.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!told)
+            Sleep(20);
+    }
+    CloseHandle(file);
+    return Print(Json().Bool("released", told));
 }
 
 int WaitExitCommand(const Args& args) {
@@ -558,5 +601,7 @@ int wmain(int argc, wchar_t** argv) {
         return WaitExitCommand(args);
     if (c == L"kill")
         return KillCommand(args);
+    if (c == L"hold")
+        return HoldCommand(args);
     return Fail(kUsage, L"unknown command");
 }

@@ -1,0 +1,71 @@
+#include "ledger/StartupLoad.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "core/GbkText.h"
+#include "core/Texts.h"
+
+namespace hetian {
+
+namespace {
+
+// A file held for a moment (a scanner, an indexer) is read again once
+// before the user is asked. The file layer retries a held file for about a
+// second itself; this covers a layer that cannot tell why a read failed.
+constexpr auto kReadAgainAfter = std::chrono::milliseconds(200);
+
+Text ChoicesAfter(const Text& message, bool retry) {
+    Text text = message + "\r\n\r\n";
+    if (retry)
+        text += texts::kRetryChoiceText;
+    return text + texts::kReadOnlyChoiceText;
+}
+
+}  // namespace
+
+OpenedDataFile OpenDataFile(DataFile& file, FileSystem& files, MessagePort& messages,
+                            std::unique_ptr<FileLock>& lock) {
+    OpenedDataFile opened;
+    const Text path = PathToGbk(file.Path());
+    if (files.LockForWriting(file.Path(), lock) == LockResult::HeldElsewhere) {
+        const int choice =
+            messages.Choose(ChoicesAfter(texts::kAlreadyOpenText + path, false),
+                            texts::kStartCaption, {texts::kOpenReadOnlyButton, texts::kQuitButton});
+        if (choice != 0)
+            return opened;  // Quit
+        file.SetReadOnly();
+    }
+    bool readAgain = true;
+    for (;;) {
+        opened.stored = file.TakeSnapshot();
+        if (opened.stored->Read() != ReadResult::Failed)
+            break;
+        if (readAgain) {
+            readAgain = false;
+            std::this_thread::sleep_for(kReadAgainAfter);
+            continue;
+        }
+        Text message = texts::kReadFailedText + path;
+        if (!opened.stored->Failure().empty())
+            message += "\r\n" + opened.stored->Failure();
+        const int choice =
+            messages.Choose(ChoicesAfter(message, true), texts::kStartCaption,
+                            {texts::kRetryButton, texts::kOpenReadOnlyButton, texts::kQuitButton});
+        if (choice == 0)
+            continue;
+        if (choice != 1) {
+            opened.stored.reset();
+            return opened;  // Quit
+        }
+        // What could be read is nothing; the file is never written, so the
+        // empty grid cannot replace its rows.
+        file.SetReadOnly();
+        break;
+    }
+    opened.as = file.ReadOnly() ? StartAs::ReadOnly : StartAs::Writer;
+    return opened;
+}
+
+}  // namespace hetian

@@ -1,0 +1,82 @@
+// Data files with a byte-order mark: a UTF-16LE or UTF-8 file is read and
+// written back in its own encoding, mark included; one that GBK cannot hold
+// exactly is never written (a start asks, as for a file it cannot read).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LedgerFixture.h"
+#include "core/Texts.h"
+
+namespace hetian::testing {
+namespace {
+
+// The UTF-16LE bytes of a text, with its mark.
+std::string Utf16Le(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+std::string Utf8Bom(std::string_view utf8) {
+    return "\xEF\xBB\xBF" + std::string(utf8);
+}
+
+class FileEncodingTest : public LedgerFixture {};
+
+TEST_F(FileEncodingTest, AFileWithAMarkLoadsAndIsWrittenBackInItsOwnEncoding) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;  // once the cell has been changed and the window closed
+    };
+    const std::u16string bars = u"||||||||||||||||||";
+    const std::string utf8Bars(18, '|');
+    const std::vector<Case> cases = {
+        {"UTF-16LE", Utf16Le(u"[数据]\r\n总数=1\r\n1=星河" + bars + u"|\r\n"),
+         Utf16Le(u"[数据]\r\n总数=1\r\n1=松果" + bars + u"|\r\n")},
+        {"UTF-8 with its mark",
+         Utf8Bom(
+             "[\xE6\x95\xB0\xE6\x8D\xAE]\r\n\xE6\x80\xBB\xE6\x95\xB0=1\r\n1=\xE6\x98\x9F\xE6\xB2"
+             "\xB3" +
+             utf8Bars + "|\r\n"),
+         Utf8Bom(
+             "[\xE6\x95\xB0\xE6\x8D\xAE]\r\n\xE6\x80\xBB\xE6\x95\xB0=1\r\n1=\xE6\x9D\xBE\xE6\x9E"
+             "\x9C" +
+             utf8Bars + "|\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files_ = MemoryFileSystem();
+        Store(c.before);
+        app_.reset();
+        ASSERT_TRUE(App().LoadOnCreate());
+        ASSERT_EQ(Rows(), 1) << "the rows load, no longer an empty ledger";
+        EXPECT_EQ(Cell(0, 1), "\xD0\xC7\xBA\xD3");       // 星河 in GBK
+        App().Grid().SetCell(0, 1, "\xCB\xC9\xB9\xFB");  // 松果
+        App().SaveOnClose();
+        EXPECT_EQ(Stored(), c.after) << "no GBK section appended to it";
+    }
+}
+
+TEST_F(FileEncodingTest, AMarkedFileGbkCannotHoldIsNeverWritten) {
+    // "😀" is outside GBK: a write from the decoded text would lose it.
+    const std::string before = Utf8Bom(
+        "[\xE6\x95\xB0\xE6\x8D\xAE]\r\n\xE6\x80\xBB\xE6\x95\xB0=1\r\n1=\xF0\x9F\x98\x80||||||||"
+        "|||||||||||\r\n");
+    Store(before);
+    messages_.choices = {1};  // 只读打开
+    ASSERT_TRUE(App().LoadOnCreate());
+    const auto shown = messages_.Taken();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(texts::kNotExactText), std::string::npos);
+    App().AddRow();
+    App().SaveOnClose();
+    EXPECT_EQ(Stored(), before);
+}
+
+}  // namespace
+}  // namespace hetian::testing

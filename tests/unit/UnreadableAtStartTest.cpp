@@ -1,0 +1,177 @@
+// A data file that exists but cannot be read at start is not an empty
+// ledger: the user is asked (重试 / 只读打开 / 退出) and nothing replaces the
+// file's rows. A second copy on the same folder is asked 只读打开 / 退出.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LedgerFixture.h"
+#include "core/GbkText.h"
+#include "core/Texts.h"
+#include "support/FakeSkinPorts.h"
+
+namespace hetian::testing {
+namespace {
+
+const std::string kRow1 = "one" + Bars(19);
+const std::string kStored = kHeader + Line(kCountKey, "1") + Line("1", kRow1);
+
+class UnreadableAtStartTest : public LedgerFixture {
+  protected:
+    enum Answer { kRetry = 0, kReadOnly = 1, kQuit = 2 };
+
+    // Everything a run can do that writes the file, then its close.
+    void WriteEverythingAndClose() {
+        App().AddRow();
+        App().Recalculate();
+        App().SaveData();
+        RunPosted();
+        App().BeginClosing();
+        EXPECT_TRUE(App().SaveBeforeClose()) << "a read-only close is no failed save";
+        App().SaveOnClose();
+    }
+    std::vector<Text> Buttons(size_t question) {
+        const auto asked = messages_.ChosenFrom();
+        return question < asked.size() ? asked[question] : std::vector<Text>{};
+    }
+    const std::vector<Text> kThree{texts::kRetryButton, texts::kOpenReadOnlyButton,
+                                   texts::kQuitButton};
+    const std::vector<Text> kTwo{texts::kOpenReadOnlyButton, texts::kQuitButton};
+};
+
+TEST_F(UnreadableAtStartTest, TheQuestionNamesTheFileAndTheReason) {
+    Store(kStored);
+    files_.SetUnreadable(DataPath());
+    messages_.choices = {kQuit};
+    EXPECT_FALSE(App().LoadOnCreate());
+    const auto shown = messages_.Taken();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "choose");
+    EXPECT_NE(shown[0].text.find(texts::kReadFailedText), std::string::npos);
+    EXPECT_NE(shown[0].text.find(PathToGbk(DataPath())), std::string::npos);
+    EXPECT_NE(shown[0].text.find(MemoryFileSystem::kUnreadableReason), std::string::npos);
+    EXPECT_EQ(Buttons(0), kThree);
+    // 退出: the window's end writes nothing.
+    App().SaveOnClose();
+    EXPECT_EQ(Stored(), kStored);
+}
+
+TEST_F(UnreadableAtStartTest, ReadOnlyRunNeverWritesTheFileEvenOnceItCanBeRead) {
+    Store(kStored);
+    files_.SetUnreadable(DataPath());
+    messages_.choices = {kReadOnly};
+    FakeSkinPorts skins;
+    Build(workers_, &skins.ports);
+    ASSERT_TRUE(App().LoadOnCreate());
+    EXPECT_TRUE(App().ReadOnly());
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(window_.GetText(), Text(texts::kWindowTitle) + texts::kReadOnlyTitle);
+    // The file is readable again: still this run writes nothing.
+    files_.SetUnreadable(DataPath(), false);
+    const int replaces = files_.ReplaceCount();
+    App().NextSkin();
+    WriteEverythingAndClose();
+    EXPECT_EQ(Stored(), kStored);
+    EXPECT_EQ(files_.ReplaceCount(), replaces) << "not even tried";
+    // 保存数据 says so instead of reporting a failure.
+    const auto shown = messages_.Taken();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].kind, "inform");
+    EXPECT_EQ(shown[1].text, Text(texts::kReadOnlySaveText) + PathToGbk(DataPath()));
+}
+
+TEST_F(UnreadableAtStartTest, RetryLoadsTheRowsOnceTheFileIsFree) {
+    Store(kStored);
+    files_.SetUnreadable(DataPath());
+    messages_.choices = {kRetry, kRetry};
+    int asked = 0;
+    messages_.onChoose = [&] {
+        if (++asked == 2)
+            files_.SetUnreadable(DataPath(), false);  // the other program lets go
+    };
+    ASSERT_TRUE(App().LoadOnCreate());
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(App().ReadOnly());
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(0, 1), "one");
+    App().SaveOnClose();
+    EXPECT_EQ(Stored(), kStored);
+}
+
+TEST_F(UnreadableAtStartTest, AFileHeldForAMomentIsReadAgainWithoutAsking) {
+    Store(kStored);
+    files_.FailNextReads(DataPath(), 1);
+    ASSERT_TRUE(App().LoadOnCreate());
+    EXPECT_TRUE(messages_.Taken().empty());
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(UnreadableAtStartTest, OnlyAMissingFileIsANewEmptyLedger) {
+    ASSERT_TRUE(App().LoadOnCreate());
+    EXPECT_TRUE(messages_.Taken().empty());
+    EXPECT_FALSE(App().ReadOnly());
+    EXPECT_EQ(Rows(), 0);
+    App().SaveOnClose();
+    EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "0"));
+}
+
+TEST_F(UnreadableAtStartTest, AFileTooBigToHoldIsRefusedBeforeAnythingIsWritten) {
+    Store(kStored);
+    files_.ThrowOnReads(true);
+    messages_.choices = {kQuit};
+    EXPECT_FALSE(App().LoadOnCreate());
+    const auto shown = messages_.Taken();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(texts::kTooBigText), std::string::npos);
+    EXPECT_NE(shown[0].text.find(PathToGbk(DataPath())), std::string::npos);
+    files_.ThrowOnReads(false);
+    App().SaveOnClose();
+    EXPECT_EQ(Stored(), kStored);
+}
+
+TEST_F(UnreadableAtStartTest, ASecondCopyIsAskedAndTheLockGoesWithTheFirst) {
+    Store(kStored);
+    ASSERT_TRUE(App().LoadOnCreate());  // the first copy, still running
+    FakeControl secondWindow;
+    FakeMessages secondMessages;
+    secondMessages.choices = {0};  // 只读打开
+    LedgerApp second(MainControls{secondWindow, grid_, editor_,
+                                  SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
+                                  browseMode_, instructions_, panel_},
+                     Services{secondMessages, shell_, workers_, ui_, files_, kFolder});
+    ASSERT_TRUE(second.LoadOnCreate());
+    const auto shown = secondMessages.Taken();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(texts::kAlreadyOpenText), std::string::npos);
+    EXPECT_NE(shown[0].text.find(PathToGbk(DataPath())), std::string::npos);
+    EXPECT_EQ(secondMessages.ChosenFrom()[0], kTwo);
+    EXPECT_TRUE(second.ReadOnly());
+    EXPECT_EQ(second.Grid().RowCount(), 1) << "a read-only copy shows the rows";
+    second.Grid().SetCell(0, 1, "changed by the second copy");
+    second.SaveOnClose();
+    EXPECT_EQ(Stored(), kStored);
+
+    // 退出 on a second copy ends it before it reads anything.
+    FakeMessages thirdMessages;
+    thirdMessages.choices = {1};
+    LedgerApp third(MainControls{secondWindow, grid_, editor_,
+                                 SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
+                                 browseMode_, instructions_, panel_},
+                    Services{thirdMessages, shell_, workers_, ui_, files_, kFolder});
+    EXPECT_FALSE(third.LoadOnCreate());
+
+    // Once the first copy has ended, the next start is the writer again.
+    app_.reset();
+    FakeMessages laterMessages;
+    LedgerApp later(MainControls{secondWindow, grid_, editor_,
+                                 SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
+                                 browseMode_, instructions_, panel_},
+                    Services{laterMessages, shell_, workers_, ui_, files_, kFolder});
+    ASSERT_TRUE(later.LoadOnCreate());
+    EXPECT_TRUE(laterMessages.Taken().empty());
+    EXPECT_FALSE(later.ReadOnly());
+}
+
+}  // namespace
+}  // namespace hetian::testing

@@ -1,0 +1,123 @@
+#include "ledger/DataCommands.h"
+
+#include <string>
+
+#include "core/Conversions.h"
+#include "core/GbkText.h"
+#include "core/Texts.h"
+#include "store/BackupRows.h"
+#include "store/CsvExport.h"
+#include "store/CsvImport.h"
+
+namespace hetian {
+
+namespace {
+
+const char* ImportProblemText(CsvRows::Problem problem) {
+    switch (problem) {
+        case CsvRows::Problem::BadEncoding:
+            return texts::kImportBadEncoding;
+        case CsvRows::Problem::NoHeader:
+            return texts::kImportNoHeader;
+        case CsvRows::Problem::UnclosedQuote:
+            return texts::kImportBadQuotes;
+        case CsvRows::Problem::None:
+            break;
+    }
+    return texts::kImportUnreadable;
+}
+
+}  // namespace
+
+void DataCommands::ChangeRowsAsOneStep(const RowsChange& change) {
+    if (recorder_)
+        recorder_(change);
+    else
+        grid_.RewriteRows(change);
+}
+
+bool DataCommands::ExportCsv(const std::filesystem::path& path) {
+    const std::string bytes = LedgerToCsv(grid_);
+    const int rows = grid_.RowCount();
+    if (!s_.files.ReplaceAtomically(path, bytes)) {
+        s_.messages.Error(Text(texts::kExportFailedText) + PathToGbk(path), texts::kErrorCaption);
+        return false;
+    }
+    s_.messages.Inform(
+        Text(texts::kExportDoneText) + IntToText(rows) + texts::kExportRowsText + PathToGbk(path),
+        texts::kSaveDoneCaption);
+    return true;
+}
+
+int DataCommands::ImportCsv(const std::filesystem::path& path) {
+    std::string bytes;
+    CsvRows read;
+    const char* why = nullptr;
+    if (s_.files.ReadAll(path, bytes) != ReadResult::Ok) {
+        why = texts::kImportUnreadable;
+    } else {
+        read = ReadLedgerCsv(bytes);
+        if (read.problem != CsvRows::Problem::None)
+            why = ImportProblemText(read.problem);
+    }
+    if (why != nullptr) {
+        s_.messages.Error(Text(texts::kImportFailedText) + why + "\r\n" + PathToGbk(path),
+                          texts::kErrorCaption);
+        return -1;
+    }
+    const int added = static_cast<int>(read.rows.size());
+    ChangeRowsAsOneStep([imported = std::move(read.rows)](std::vector<RecordGrid::Row>& rows) {
+        for (const RecordGrid::Row& row : imported) {
+            rows.push_back(row);
+            rows.back()[0] = IntToText(static_cast<int64_t>(rows.size()));
+        }
+    });
+    sort_ = {};
+    s_.messages.Inform(Text(texts::kImportDoneText) + IntToText(added) + texts::kImportRowsText,
+                       texts::kSaveDoneCaption);
+    return added;
+}
+
+std::vector<BackupListRow> DataCommands::ListBackups() {
+    std::vector<BackupListRow> list;
+    std::vector<RecordGrid::Row> rows;
+    for (const BackupFile& file : s_.backups.List()) {
+        const bool read = ReadBackupRows(s_.files, file.path, rows);
+        list.push_back(
+            {file.path, file.time, read ? static_cast<int>(rows.size()) : -1, file.size});
+    }
+    return list;
+}
+
+bool DataCommands::RestoreBackup(const std::filesystem::path& path) {
+    std::vector<RecordGrid::Row> restored;
+    if (!ReadBackupRows(s_.files, path, restored)) {
+        s_.messages.Error(Text(texts::kRestoreFailedText) + PathToGbk(path), texts::kErrorCaption);
+        return false;
+    }
+    // The file the restore will replace at the next save is kept first (a
+    // failure is reported by the keeper and does not stop the restore: the
+    // data file itself is not touched until then, and the step can be undone).
+    s_.backups.KeepNow();
+    const int count = static_cast<int>(restored.size());
+    ChangeRowsAsOneStep(
+        [restored = std::move(restored)](std::vector<RecordGrid::Row>& rows) { rows = restored; });
+    sort_ = {};
+    s_.messages.Inform(Text(texts::kRestoreDoneText) + IntToText(count) + texts::kRestoreRowsText,
+                       texts::kSaveDoneCaption);
+    return true;
+}
+
+SortOrder DataCommands::SortByColumn(int column) {
+    if (column < 0 || column >= RecordGrid::kColumns)
+        return sort_;
+    const SortOrder order = NextSortOrder(sort_, column);
+    CollationPort& collation = s_.collation;
+    ChangeRowsAsOneStep([order, &collation](std::vector<RecordGrid::Row>& rows) {
+        SortRows(rows, order, collation);
+    });
+    sort_ = order;
+    return sort_;
+}
+
+}  // namespace hetian

@@ -23,6 +23,12 @@ std::filesystem::path DataFilePath(const std::filesystem::path& programFolder) {
     return path;
 }
 
+std::filesystem::path BackupFolderPath(const std::filesystem::path& programFolder) {
+    std::filesystem::path path = programFolder;
+    path += std::filesystem::u8path("/\xE5\xA4\x87\xE4\xBB\xBD");  // "/备份"
+    return path;
+}
+
 // Marks one worker as running for its lifetime.
 class LedgerApp::Running {
   public:
@@ -45,9 +51,19 @@ class LedgerApp::Running {
 LedgerApp::LedgerApp(MainControls controls, Services services)
     : c_(controls),
       s_(std::move(services)),
-      file_(s_.files, DataFilePath(s_.programFolder)),
+      keeper_(s_.files, s_.folders ? *s_.folders : NativeFolders(),
+              s_.clock ? *s_.clock : SystemClock(), DataFilePath(s_.programFolder),
+              BackupFolderPath(s_.programFolder)),
+      backingUp_(s_.files, keeper_, DataFilePath(s_.programFolder)),
+      file_(backingUp_, DataFilePath(s_.programFolder)),
       saver_(file_, grid_),
-      skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr) {}
+      skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr),
+      data_(grid_, DataServices{s_.messages, s_.files, keeper_,
+                                s_.collation ? *s_.collation : byteCollation_}) {
+    // Called on the thread that was saving; the save command tells the
+    // user (BackupFailureToTell).
+    keeper_.SetFailureHandler([this](const std::filesystem::path&) { backupFailed_ = true; });
+}
 
 void LedgerApp::LoadOnCreate() {
     editor_.Bind(GridRef(grid_, c_.gridView), c_.editor);
@@ -115,12 +131,25 @@ void LedgerApp::SaveData() {
         // A save that throws (out of memory, say) has replaced nothing: the
         // data file is the old one, and the user is told the save failed.
         RunGuarded(s_.log, "save", [&] { saved = saver_.SaveGrid(); });
+        const bool tellBackup = BackupFailureToTell(saved);
         // Everything the confirmation needs is taken now, while this worker
         // still counts as running: the program may be gone once it ends.
-        s_.ui.Post([this, saved, path = PathToGbk(file_.Path())] {
+        s_.ui.Post([this, saved, tellBackup, path = PathToGbk(file_.Path()),
+                    folder = PathToGbk(keeper_.Folder())] {
+            if (tellBackup)
+                s_.messages.Error(Text(texts::kBackupFailedText) + folder, texts::kErrorCaption);
             ConfirmSave(saved, s_.messages, path);
         });
     });
+}
+
+bool LedgerApp::BackupFailureToTell(bool saved) {
+    // A backup that failed is told once a run, and only after a save that
+    // went through: when the save failed too, its own error says what matters
+    // (and "the data is saved as usual" would be untrue).
+    if (!backupFailed_.exchange(false) || !saved)
+        return false;
+    return !backupFailureTold_.exchange(true);
 }
 
 void LedgerApp::Recalculate() {

@@ -19,13 +19,18 @@
 #include "core/Log.h"
 #include "core/RecordGrid.h"
 #include "editor/CellEditor.h"
+#include "ledger/DataCommands.h"
 #include "ledger/SummaryBoxes.h"
+#include "ports/CollationPort.h"
 #include "ports/ControlPorts.h"
 #include "ports/ServicePorts.h"
 #include "skin/SkinPorts.h"
 #include "skin/Skins.h"
+#include "store/Backups.h"
+#include "store/Clock.h"
 #include "store/DataFile.h"
 #include "store/FileSystem.h"
+#include "store/FolderPort.h"
 #include "store/GridStore.h"
 
 namespace hetian {
@@ -51,7 +56,15 @@ struct Services {
     std::filesystem::path programFolder;  // the folder of the executable
     SkinPorts* skins = nullptr;           // null: the skin operations do nothing
     LogPort* log = nullptr;               // null: nothing is recorded
+    // The backups' folder and clock, and the order of texts for a sort;
+    // null: the platform's folders, the system clock, GBK byte order.
+    FolderPort* folders = nullptr;
+    ClockPort* clock = nullptr;
+    CollationPort* collation = nullptr;
 };
+
+// The backups' folder: "备份" beside the data file.
+std::filesystem::path BackupFolderPath(const std::filesystem::path& programFolder);
 
 // The data file's path: the program's folder, "/", "数据.ini".
 std::filesystem::path DataFilePath(const std::filesystem::path& programFolder);
@@ -63,6 +76,9 @@ class LedgerApp {
     RecordGrid& Grid() { return grid_; }
     DataFile& File() { return file_; }
     CellEditor& Editor() { return editor_; }
+    // Export, import, backups, sort and find (DataCommands.h).
+    DataCommands& Data() { return data_; }
+    BackupKeeper& Backups() { return keeper_; }
 
     // The window's "created" event: the rows and the totals from 数据.ini.
     void LoadOnCreate();
@@ -109,16 +125,27 @@ class LedgerApp {
     // exception it throws is recorded and ends only that work.
     void StartWorker(const char* name, std::function<void()> work);
     class Running;
+    // True when a backup failed before the save that has just ended, the save
+    // went through, and no such failure has been told yet this run.
+    bool BackupFailureToTell(bool saved);
 
     MainControls c_;
     Services s_;
     CellEditor editor_;
     RecordGrid grid_;
+    // Every replacement of the data file (a save, the totals, the skin key)
+    // first keeps the file being replaced in the backup folder.
+    GbkByteCollation byteCollation_;
+    BackupKeeper keeper_;
+    BackingUpFileSystem backingUp_;
     DataFile file_;
     GridSaver saver_;
     std::unique_ptr<Skins> skins_;  // null without skin ports
+    DataCommands data_;
     std::atomic<bool> closing_{false};
     std::atomic<bool> savedAtClose_{false};
+    std::atomic<bool> backupFailed_{false};
+    std::atomic<bool> backupFailureTold_{false};
     mutable std::mutex runningMutex_;
     mutable std::condition_variable runningDone_;
     int running_ = 0;

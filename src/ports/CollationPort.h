@@ -17,4 +17,11 @@ class CollationPort {
     virtual std::string SortKey(TextView gbk) = 0;
 };
 
+// The GBK bytes' own order (GB2312 characters come in pinyin order within
+// each level); where no system collation is at hand.
+class GbkByteCollation : public CollationPort {
+  public:
+    std::string SortKey(TextView gbk) override { return std::string(gbk); }
+};
+
 }  // namespace hetian

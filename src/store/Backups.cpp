@@ -115,7 +115,7 @@ void BackupKeeper::Prune(const std::filesystem::path& keep) {
 }
 
 BackupKeeper::Result BackupKeeper::Fail() {
-    if (!reported_.exchange(true) && onFailure_)
+    if (onFailure_)
         onFailure_(folder_);
     return Result::Failed;
 }

@@ -4,11 +4,10 @@
 // written is never removed, so pruning never leaves none. Files in the folder
 // with other names are left alone.
 //
-// A backup that cannot be written does not stop the save: it is reported
-// (once per run) and the replacement goes on.
+// A backup that cannot be written does not stop the save: the failure
+// handler is told and the replacement goes on.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -54,8 +53,9 @@ class BackupKeeper {
     // The backups, newest first.
     std::vector<BackupFile> List();
 
-    // Called with the folder when a backup cannot be written; once per
-    // keeper, on the thread that was saving.
+    // Called with the folder each time a backup cannot be written, on the
+    // thread that was saving (the program tells the user once, and only
+    // when the save itself went through).
     void SetFailureHandler(std::function<void(const std::filesystem::path& folder)> handler);
 
   private:
@@ -70,7 +70,6 @@ class BackupKeeper {
     std::filesystem::path folder_;
     std::mutex mutex_;
     std::function<void(const std::filesystem::path&)> onFailure_;
-    std::atomic<bool> reported_{false};
 };
 
 // The file layer under the data file with the backups built in: a

@@ -141,7 +141,7 @@ TEST_F(BackupsTest, NoFileYetMeansNoBackup) {
     EXPECT_TRUE(BackupNames().empty());
 }
 
-TEST_F(BackupsTest, AFailedBackupIsReportedOnceAndTheSaveGoesOn) {
+TEST_F(BackupsTest, AFailedBackupIsReportedAndTheSaveGoesOn) {
     int reports = 0;
     keeper_.SetFailureHandler([&](const std::filesystem::path& folder) {
         ++reports;
@@ -153,7 +153,7 @@ TEST_F(BackupsTest, AFailedBackupIsReportedOnceAndTheSaveGoesOn) {
         SaveNumbered(n);  // asserts the save succeeded
         clock_.Advance(120);
     }
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(reports, 4);
     EXPECT_TRUE(BackupNames().empty());
     std::vector<RecordGrid::Row> rows;
     ASSERT_TRUE(ReadBackupRows(files_, kDataFile, rows));
@@ -162,7 +162,7 @@ TEST_F(BackupsTest, AFailedBackupIsReportedOnceAndTheSaveGoesOn) {
     files_.SetFolderReadOnly(kFolder, false);
     folders_.failMake = true;
     SaveNumbered(6);
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(reports, 5);
 }
 
 TEST_F(BackupsTest, OnlyReplacementsOfTheDataFileAreBackedUp) {

@@ -45,12 +45,16 @@ class LedgerApp::Running {
 LedgerApp::LedgerApp(MainControls controls, Services services)
     : c_(controls),
       s_(std::move(services)),
+      rows_(RowCommandParts{grid_, c_.gridView, editor_, cursor_, history_, s_.messages,
+                            [this] { WaitForWorkers(); }}),
       file_(s_.files, DataFilePath(s_.programFolder)),
       saver_(file_, grid_),
       skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr) {}
 
 void LedgerApp::LoadOnCreate() {
     editor_.Bind(GridRef(grid_, c_.gridView), c_.editor);
+    editor_.SetHistory(&history_, &s_.messages);
+    cursor_.Bind(GridRef(grid_, c_.gridView), editor_);
     // One parse of the file serves every read of the load.
     const DataFile::Snapshot stored = file_.TakeSnapshot();
     const Text countText = ReadRowCountText(stored);
@@ -106,7 +110,11 @@ void LedgerApp::StartWorker(const char* name, std::function<void()> work) {
 }
 
 void LedgerApp::AddRow() {
-    StartWorker("add row", [this] { AppendRow(grid_); });
+    StartWorker("add row", [this] {
+        const int row = AppendRow(grid_);
+        // The new row becomes an undo step and is shown, on the UI thread.
+        s_.ui.Post([this, row] { rows_.OnRowAppended(row); });
+    });
 }
 
 void LedgerApp::SaveData() {
@@ -126,6 +134,7 @@ void LedgerApp::SaveData() {
 void LedgerApp::Recalculate() {
     StartWorker("recalculate", [this] {
         const Recalculated result = RecalculateAll(grid_);
+        recalculated_ = true;
         const StoredTotals totals{IntToText(result.totals.income), IntToText(result.totals.expense),
                                   IntToText(result.totals.netProfit)};
         s_.ui.Post([this, totals] { ShowTotals(c_.boxes, totals); });

@@ -19,6 +19,9 @@
 #include "core/Log.h"
 #include "core/RecordGrid.h"
 #include "editor/CellEditor.h"
+#include "editor/GridCursor.h"
+#include "editor/History.h"
+#include "ledger/RowCommands.h"
 #include "ledger/SummaryBoxes.h"
 #include "ports/ControlPorts.h"
 #include "ports/ServicePorts.h"
@@ -63,6 +66,14 @@ class LedgerApp {
     RecordGrid& Grid() { return grid_; }
     DataFile& File() { return file_; }
     CellEditor& Editor() { return editor_; }
+    // Working the grid: the current cell and its keys, the row commands and
+    // the clipboard, the undo history.
+    GridCursor& Cursor() { return cursor_; }
+    RowCommands& Rows() { return rows_; }
+    GridHistory& History() { return history_; }
+    // True once a recalculation has run: numbers that count differently
+    // from how they read are marked from then on.
+    bool HasRecalculated() const { return recalculated_; }
 
     // The window's "created" event: the rows and the totals from 数据.ini.
     void LoadOnCreate();
@@ -114,6 +125,10 @@ class LedgerApp {
     Services s_;
     CellEditor editor_;
     RecordGrid grid_;
+    GridHistory history_;
+    GridCursor cursor_;
+    RowCommands rows_;
+    std::atomic<bool> recalculated_{false};
     DataFile file_;
     GridSaver saver_;
     std::unique_ptr<Skins> skins_;  // null without skin ports

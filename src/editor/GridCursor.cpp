@@ -27,6 +27,7 @@ void GridCursor::SetCurrent(CellPosition at, bool extend) {
     at = ClampCell(at, Space());
     current_ = at;
     GridViewPort& view = *grid_.view;
+    view.ShowRowCount(grid_.model->RowCount());
     if (at.row >= 0) {
         if (!extend || anchor_ < 0 || anchor_ >= grid_.model->RowCount())
             anchor_ = at.row;

@@ -51,8 +51,15 @@ class GridStep {
     void NoteInsertedRows(int first, int count);
     // Removes rows first..first+count-1; the rows after them are renumbered.
     void RemoveRows(int first, int count);
-    // New row i is old row order[i] (a sort).
+    // New row i is old row order[i] (a sort); column 0 is renumbered.
+    // False (and nothing changes) unless order is a permutation of the rows.
     bool Reorder(const std::vector<int>& order);
+    // Every row goes, the block's rows come in their place (an import);
+    // column 0 is renumbered 1..N.
+    void ReplaceAllRows(RecordGrid::RowBlock&& rows) {
+        RemoveRows(0, grid_->RowCount());
+        InsertRows(0, std::move(rows));
+    }
 
     bool Empty() const { return changes_.empty(); }
     size_t Bytes() const;

@@ -93,6 +93,9 @@ void LedgerApp::OpenPromoLink(int which) {
 }
 
 void LedgerApp::OnWindowResized() {
+    // The cells move under an open editor: it writes its text first.
+    if (editor_.IsOpen())
+        editor_.Commit();
     ResizeGrid(c_.window, c_.gridView);
 }
 

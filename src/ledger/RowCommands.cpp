@@ -19,8 +19,13 @@ void RowCommands::Prepare() {
 }
 
 void RowCommands::Show(GridPlace place) {
-    if (place.row < 0)
+    p_.view.ShowRowCount(p_.grid.RowCount());
+    if (place.row < 0 || p_.grid.RowCount() == 0) {
+        p_.cursor.KeepInside();
+        p_.view.Redraw();
         return;
+    }
+    place.row = std::min(place.row, p_.grid.RowCount() - 1);
     p_.cursor.SetCurrent({place.row, place.column});
 }
 
@@ -61,6 +66,7 @@ void RowCommands::DeleteSelected() {
     p_.history.Push(std::move(step));
     const int rows = p_.grid.RowCount();
     if (rows == 0) {
+        p_.view.ShowRowCount(0);
         p_.view.SelectRows(0, -1, -1);
         p_.cursor.KeepInside();
         p_.view.Redraw();
@@ -149,6 +155,18 @@ void RowCommands::PasteText(TextView text) {
     const int last = std::min(firstRow + static_cast<int>(table.size()), p_.grid.RowCount()) - 1;
     p_.cursor.SetCurrent({firstRow, column});
     p_.view.SelectRows(firstRow, last, firstRow);
+}
+
+bool RowCommands::ApplyStep(const std::function<void(GridStep&)>& make) {
+    Prepare();
+    GridStep step(p_.grid);
+    make(step);
+    if (step.Empty())
+        return false;
+    const GridPlace place = step.Place();
+    p_.history.Push(std::move(step));
+    Show(place);
+    return true;
 }
 
 void RowCommands::Undo() {

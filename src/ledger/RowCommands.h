@@ -52,6 +52,14 @@ class RowCommands {
     bool CanUndo() const { return p_.history.CanUndo(); }
     bool CanRedo() const { return p_.history.CanRedo(); }
 
+    // A change of many rows as one undo step (an import that replaces every
+    // row, a sort, rows put in from elsewhere): commits an open editor, waits
+    // for the workers, lets `make` change the grid through the step (every
+    // change through it), pushes the step and shows where it took place.
+    // Returns false (and pushes nothing) when `make` changed nothing.
+    //   Rows().ApplyStep([&](GridStep& s) { s.ReplaceAllRows(std::move(rows)); });
+    bool ApplyStep(const std::function<void(GridStep&)>& make);
+
     // A row the add-row worker appended at `row`: one undo step, and the
     // row is shown.
     void OnRowAppended(int row);

@@ -87,6 +87,9 @@ class GridViewPort {
     // Scrolls so that the row and the content pixels left..right (the cell's
     // columns, scroll position 0) are in view.
     virtual void ShowCell(int row, int left, int right) = 0;
+    // The list view shows `rows` rows from now on (it learns of a change of
+    // the model at once, not when the change notice arrives).
+    virtual void ShowRowCount(int rows) = 0;
     // Rows that fit the visible area whole.
     virtual int RowsPerPage() = 0;
     virtual void Focus() = 0;

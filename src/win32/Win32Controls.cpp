@@ -173,6 +173,12 @@ void ListGridView::ShowCell(int row, int left, int right) {
         SendMessageW(list_, LVM_SCROLL, static_cast<WPARAM>(dx), 0);
 }
 
+void ListGridView::ShowRowCount(int rows) {
+    if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) != rows)
+        SendMessageW(list_, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows),
+                     LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
 int ListGridView::RowsPerPage() {
     return static_cast<int>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
 }

@@ -56,6 +56,7 @@ class ListGridView : public GridViewPort {
     void SelectAllRows() override;
     void ShowCell(int row, int left, int right) override;
     int RowsPerPage() override;
+    void ShowRowCount(int rows) override;
     void Focus() override { SetFocus(list_); }
     void Redraw() override { InvalidateRect(list_, nullptr, FALSE); }
 

@@ -95,6 +95,7 @@ class FakeGridView : public GridViewPort {
         shownRight = right;
     }
     int RowsPerPage() override { return rowsPerPage; }
+    void ShowRowCount(int rows) override { shownRowCount = rows; }
     void Focus() override { ++focusCount; }
     void Redraw() override { ++redraws; }
 
@@ -104,6 +105,7 @@ class FakeGridView : public GridViewPort {
     int focusRow = -1;
     int shownRow = -1, shownLeft = 0, shownRight = 0;
     int rowsPerPage = 20;
+    int shownRowCount = -1;
     int focusCount = 0;
     int redraws = 0;
 

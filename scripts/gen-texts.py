@@ -97,6 +97,25 @@ TEXTS = [
     ("kKeyColumnOrder", "列序", "layout: the columns in the order shown"),
     ("kKeyWindowRect", "窗口", "layout: the window's normal position and size"),
     ("kKeyMaximised", "最大化", "layout: 1 when the window was maximised"),
+    # Working the grid: the context menu (the key after a tab), and the
+    # messages of the editor and the paste.
+    ("kMenuEditCell", "编辑单元格\tF2", "grid menu"),
+    ("kMenuInsertAbove", "在上方插入行\tCtrl+Insert", "grid menu"),
+    ("kMenuInsertBelow", "在下方插入行", "grid menu"),
+    ("kMenuDeleteRows", "删除行\tDelete", "grid menu"),
+    ("kMenuCopy", "复制\tCtrl+C", "grid menu"),
+    ("kMenuPaste", "粘贴\tCtrl+V", "grid menu"),
+    ("kMenuUndo", "撤销\tCtrl+Z", "grid menu"),
+    ("kMenuRedo", "重做\tCtrl+Y", "grid menu"),
+    ("kMenuSelectAll", "全选\tCtrl+A", "grid menu"),
+    ("kUnstorableCharText", "数据文件（GBK 编码）存不下字符 ",
+     "the editor refuses a character; followed by its code point and kUnstorableCharTail"),
+    ("kUnstorableCharTail", "，单元格没有改动。请删除或换掉这个字符。", "see kUnstorableCharText"),
+    ("kUnstorablePasteText", "剪贴板里有数据文件（GBK 编码）存不下的字符 ",
+     "a paste refused; followed by the code point and kUnstorablePasteTail"),
+    ("kUnstorablePasteTail", "，没有粘贴。", "see kUnstorablePasteText"),
+    ("kCountsAsPrefix", "按 ", "tooltip of a number that counts differently: 按 12 计算"),
+    ("kCountsAsSuffix", " 计算", "see kCountsAsPrefix"),
 ]
 
 COLUMNS = [

@@ -146,6 +146,36 @@ inline constexpr char kKeyColumnOrder[] = "\xC1\xD0\xD0\xF2";
 inline constexpr char kKeyWindowRect[] = "\xB4\xB0\xBF\xDA";
 // layout: 1 when the window was maximised: 最大化
 inline constexpr char kKeyMaximised[] = "\xD7\xEE\xB4\xF3\xBB\xAF";
+// grid menu: 编辑单元格	F2
+inline constexpr char kMenuEditCell[] = "\xB1\xE0\xBC\xAD\xB5\xA5\xD4\xAA\xB8\xF1\x09" "F2";
+// grid menu: 在上方插入行	Ctrl+Insert
+inline constexpr char kMenuInsertAbove[] = "\xD4\xDA\xC9\xCF\xB7\xBD\xB2\xE5\xC8\xEB\xD0\xD0\x09" "Ctrl+Insert";
+// grid menu: 在下方插入行
+inline constexpr char kMenuInsertBelow[] = "\xD4\xDA\xCF\xC2\xB7\xBD\xB2\xE5\xC8\xEB\xD0\xD0";
+// grid menu: 删除行	Delete
+inline constexpr char kMenuDeleteRows[] = "\xC9\xBE\xB3\xFD\xD0\xD0\x09" "Delete";
+// grid menu: 复制	Ctrl+C
+inline constexpr char kMenuCopy[] = "\xB8\xB4\xD6\xC6\x09" "Ctrl+C";
+// grid menu: 粘贴	Ctrl+V
+inline constexpr char kMenuPaste[] = "\xD5\xB3\xCC\xF9\x09" "Ctrl+V";
+// grid menu: 撤销	Ctrl+Z
+inline constexpr char kMenuUndo[] = "\xB3\xB7\xCF\xFA\x09" "Ctrl+Z";
+// grid menu: 重做	Ctrl+Y
+inline constexpr char kMenuRedo[] = "\xD6\xD8\xD7\xF6\x09" "Ctrl+Y";
+// grid menu: 全选	Ctrl+A
+inline constexpr char kMenuSelectAll[] = "\xC8\xAB\xD1\xA1\x09" "Ctrl+A";
+// the editor refuses a character; followed by its code point and kUnstorableCharTail: 数据文件（GBK 编码）存不下字符 
+inline constexpr char kUnstorableCharText[] = "\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE\xA3\xA8GBK \xB1\xE0\xC2\xEB\xA3\xA9\xB4\xE6\xB2\xBB\xCF\xC2\xD7\xD6\xB7\xFB ";
+// see kUnstorableCharText: ，单元格没有改动。请删除或换掉这个字符。
+inline constexpr char kUnstorableCharTail[] = "\xA3\xAC\xB5\xA5\xD4\xAA\xB8\xF1\xC3\xBB\xD3\xD0\xB8\xC4\xB6\xAF\xA1\xA3\xC7\xEB\xC9\xBE\xB3\xFD\xBB\xF2\xBB\xBB\xB5\xF4\xD5\xE2\xB8\xF6\xD7\xD6\xB7\xFB\xA1\xA3";
+// a paste refused; followed by the code point and kUnstorablePasteTail: 剪贴板里有数据文件（GBK 编码）存不下的字符 
+inline constexpr char kUnstorablePasteText[] = "\xBC\xF4\xCC\xF9\xB0\xE5\xC0\xEF\xD3\xD0\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE\xA3\xA8GBK \xB1\xE0\xC2\xEB\xA3\xA9\xB4\xE6\xB2\xBB\xCF\xC2\xB5\xC4\xD7\xD6\xB7\xFB ";
+// see kUnstorablePasteText: ，没有粘贴。
+inline constexpr char kUnstorablePasteTail[] = "\xA3\xAC\xC3\xBB\xD3\xD0\xD5\xB3\xCC\xF9\xA1\xA3";
+// tooltip of a number that counts differently: 按 12 计算: 按 
+inline constexpr char kCountsAsPrefix[] = "\xB0\xB4 ";
+// see kCountsAsPrefix:  计算
+inline constexpr char kCountsAsSuffix[] = " \xBC\xC6\xCB\xE3";
 
 // The grid's 20 columns: header text and width in pixels.
 struct ColumnInfo {

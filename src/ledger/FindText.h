@@ -6,13 +6,9 @@
 
 #include "core/RecordGrid.h"
 #include "core/Text.h"
+#include "editor/CurrentCell.h"
 
 namespace hetian {
-
-struct CellPosition {
-    int row = 0;
-    int column = 0;
-};
 
 // The needle as matched: ASCII letters made lower case (never a GBK byte).
 Text FoldForFind(TextView needle);

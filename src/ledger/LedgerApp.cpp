@@ -55,6 +55,8 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
               s_.clock ? *s_.clock : SystemClock(), DataFilePath(s_.programFolder),
               BackupFolderPath(s_.programFolder)),
       backingUp_(s_.files, keeper_, DataFilePath(s_.programFolder)),
+      rows_(RowCommandParts{grid_, c_.gridView, editor_, cursor_, history_, s_.messages,
+                            [this] { WaitForWorkers(); }}),
       file_(backingUp_, DataFilePath(s_.programFolder)),
       saver_(file_, grid_),
       skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr),
@@ -67,6 +69,8 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
 
 void LedgerApp::LoadOnCreate() {
     editor_.Bind(GridRef(grid_, c_.gridView), c_.editor);
+    editor_.SetHistory(&history_, &s_.messages);
+    cursor_.Bind(GridRef(grid_, c_.gridView), editor_);
     // One parse of the file serves every read of the load.
     const DataFile::Snapshot stored = file_.TakeSnapshot();
     const Text countText = ReadRowCountText(stored);
@@ -105,6 +109,9 @@ void LedgerApp::OpenPromoLink(int which) {
 }
 
 void LedgerApp::OnWindowResized() {
+    // The cells move under an open editor: it writes its text first.
+    if (editor_.IsOpen())
+        editor_.Commit();
     ResizeGrid(c_.window, c_.gridView);
 }
 
@@ -122,7 +129,11 @@ void LedgerApp::StartWorker(const char* name, std::function<void()> work) {
 }
 
 void LedgerApp::AddRow() {
-    StartWorker("add row", [this] { AppendRow(grid_); });
+    StartWorker("add row", [this] {
+        const int row = AppendRow(grid_);
+        // The new row becomes an undo step and is shown, on the UI thread.
+        s_.ui.Post([this, row] { rows_.OnRowAppended(row); });
+    });
 }
 
 void LedgerApp::SaveData() {
@@ -155,6 +166,7 @@ bool LedgerApp::BackupFailureToTell(bool saved) {
 void LedgerApp::Recalculate() {
     StartWorker("recalculate", [this] {
         const Recalculated result = RecalculateAll(grid_);
+        recalculated_ = true;
         const StoredTotals totals{IntToText(result.totals.income), IntToText(result.totals.expense),
                                   IntToText(result.totals.netProfit)};
         s_.ui.Post([this, totals] { ShowTotals(c_.boxes, totals); });

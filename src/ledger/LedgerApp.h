@@ -20,6 +20,9 @@
 #include "core/RecordGrid.h"
 #include "editor/CellEditor.h"
 #include "ledger/DataCommands.h"
+#include "editor/GridCursor.h"
+#include "editor/History.h"
+#include "ledger/RowCommands.h"
 #include "ledger/SummaryBoxes.h"
 #include "ports/CollationPort.h"
 #include "ports/ControlPorts.h"
@@ -79,6 +82,14 @@ class LedgerApp {
     // Export, import, backups, sort and find (DataCommands.h).
     DataCommands& Data() { return data_; }
     BackupKeeper& Backups() { return keeper_; }
+    // Working the grid: the current cell and its keys, the row commands and
+    // the clipboard, the undo history.
+    GridCursor& Cursor() { return cursor_; }
+    RowCommands& Rows() { return rows_; }
+    GridHistory& History() { return history_; }
+    // True once a recalculation has run: numbers that count differently
+    // from how they read are marked from then on.
+    bool HasRecalculated() const { return recalculated_; }
 
     // The window's "created" event: the rows and the totals from 数据.ini.
     void LoadOnCreate();
@@ -138,6 +149,10 @@ class LedgerApp {
     GbkByteCollation byteCollation_;
     BackupKeeper keeper_;
     BackingUpFileSystem backingUp_;
+    GridHistory history_;
+    GridCursor cursor_;
+    RowCommands rows_;
+    std::atomic<bool> recalculated_{false};
     DataFile file_;
     GridSaver saver_;
     std::unique_ptr<Skins> skins_;  // null without skin ports

@@ -330,6 +330,9 @@ LRESULT CALLBACK MainWindow::GridProc(HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 LRESULT MainWindow::OnGridMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT handled = 0;
+    if (gridInput_ && gridInput_->OnGridMessage(message, wParam, lParam, &handled))
+        return handled;
     if (message == WM_PAINT) {
         gridPainting_ = true;
         paintRow_ = -1;
@@ -357,6 +360,9 @@ LRESULT CALLBACK MainWindow::EditorProc(HWND hwnd, UINT message, WPARAM wParam, 
 }
 
 LRESULT MainWindow::OnEditorMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT handled = 0;
+    if (gridInput_ && gridInput_->OnEditorMessage(message, wParam, lParam, &handled))
+        return handled;
     if (message == WM_KEYDOWN) {
         app_->OnEditorKeyPressed(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
     } else if (message == WM_GETDLGCODE) {
@@ -399,6 +405,10 @@ void MainWindow::CreatePorts() {
                       skins,
                       log_};
     app_ = std::make_unique<LedgerApp>(controls, services);
+    clipboard_ = std::make_unique<Win32Clipboard>(hwnd_);
+    app_->Rows().SetClipboard(clipboard_.get());
+    gridInput_ = std::make_unique<GridInput>(hwnd_, Control(control::kGrid),
+                                             Control(control::kCellEditor), *app_);
     app_->Grid().SetListener([this](RecordGrid::Change) {
         if (gridChangePending_.exchange(true))
             return;
@@ -413,16 +423,17 @@ void MainWindow::OnGridChanged() {
     if (!app_)
         return;
     HWND list = Control(control::kGrid);
+    // The list's own count is asked: the row commands set it too, at once.
     const int rows = app_->Grid().RowCount();
-    if (rows != shownRows_) {
-        shownRows_ = rows;
+    if (rows != static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)))
         SendMessageW(list, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    }
     InvalidateRect(list, nullptr, FALSE);
 }
 
 void MainWindow::OnCommand(int id, int code) {
     if (!app_ || closing_)
+        return;
+    if (gridInput_ && gridInput_->OnCommand(id))
         return;
     for (const CommandRoute& route : kCommands) {
         if (route.id == id && route.code == code) {
@@ -439,6 +450,9 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
         OnGridText(const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)));
         return 0;
     }
+    LRESULT answer = 0;
+    if (gridInput_ && gridInput_->OnNotify(header, &answer))
+        return answer;
     gridView_->OnNotify(header);
     return 0;
 }

@@ -18,7 +18,9 @@
 #include "ledger/LedgerApp.h"
 #include "win32/ControlIds.h"
 #include "win32/FileLog.h"
+#include "win32/GridInput.h"
 #include "win32/UiQueue.h"
+#include "win32/Win32Clipboard.h"
 #include "win32/Win32Controls.h"
 #include "win32/Win32Services.h"
 #include "win32/Win32Skins.h"
@@ -95,6 +97,9 @@ class MainWindow {
     std::vector<std::unique_ptr<WindowControl>> ports_;
     std::unique_ptr<ListGridView> gridView_;
     std::unique_ptr<LedgerApp> app_;
+    // The grid's keys, menu and clipboard (after app_: they refer to it).
+    std::unique_ptr<Win32Clipboard> clipboard_;
+    std::unique_ptr<GridInput> gridInput_;
 
     // While the grid paints, the row it draws is fetched from the model once
     // (the list view asks for each visible cell of a row in turn): one lock
@@ -110,7 +115,6 @@ class MainWindow {
     std::mutex postMutex_;
     HWND postTarget_ = nullptr;
     std::atomic<bool> gridChangePending_{false};
-    int shownRows_ = 0;
     bool closing_ = false;
 };
 

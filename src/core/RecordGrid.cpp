@@ -246,32 +246,6 @@ void RecordGrid::AppendJoinedCells(int row, int firstColumn, char after, Text& o
             out[i] = after;
 }
 
-void RecordGrid::RewriteRows(const std::function<void(std::vector<Row>& rows)>& change) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<Row> rows;
-        rows.reserve(rows_.size());
-        for (const std::string& packed : rows_) {
-            Row out;
-            size_t start = 0;
-            for (int c = 0; c < kColumns; ++c) {
-                size_t end = packed.find('\0', start);
-                if (end == std::string::npos)
-                    end = packed.size();
-                out[c].assign(packed, start, end - start);
-                start = end + 1;
-            }
-            rows.push_back(std::move(out));
-        }
-        change(rows);
-        std::vector<std::string> packedRows;
-        packedRows.reserve(rows.size());
-        for (const Row& row : rows) packedRows.push_back(Pack(row));
-        rows_.swap(packedRows);
-    }
-    Notify(Change::Rows);
-}
-
 int RecordGrid::ScanRows(int first, int step,
                          const std::function<bool(int row, TextView packed)>& visit) const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -72,13 +72,6 @@ class RecordGrid {
     // Called after every change, outside the lock, on the changing thread.
     void SetListener(Listener listener);
 
-    // Whole-ledger steps (a sort, an import, a restore): `change` gets every
-    // row and may reorder, replace, add or remove them; the result becomes
-    // the grid in one step under the lock, so an edit or an added row from
-    // another thread lands wholly before or after it, never inside. `change`
-    // must not call the grid.
-    void RewriteRows(const std::function<void(std::vector<Row>& rows)>& change);
-
     // Reads rows without copying them (the find): visit(row, packed) is
     // called under the lock for rows first, first + step, ... while it
     // returns true and the row exists; `packed` holds the row's 20 cells

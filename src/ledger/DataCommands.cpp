@@ -29,13 +29,6 @@ const char* ImportProblemText(CsvRows::Problem problem) {
 
 }  // namespace
 
-void DataCommands::ChangeRowsAsOneStep(const RowsChange& change) {
-    if (recorder_)
-        recorder_(change);
-    else
-        grid_.RewriteRows(change);
-}
-
 bool DataCommands::ExportCsv(const std::filesystem::path& path) {
     const std::string bytes = LedgerToCsv(grid_);
     const int rows = grid_.RowCount();
@@ -66,12 +59,9 @@ int DataCommands::ImportCsv(const std::filesystem::path& path) {
         return -1;
     }
     const int added = static_cast<int>(read.rows.size());
-    ChangeRowsAsOneStep([imported = std::move(read.rows)](std::vector<RecordGrid::Row>& rows) {
-        for (const RecordGrid::Row& row : imported) {
-            rows.push_back(row);
-            rows.back()[0] = IntToText(static_cast<int64_t>(rows.size()));
-        }
-    });
+    // Appended after the last row; the step numbers them on from it.
+    RecordGrid::RowBlock block(read.rows);
+    runStep_([&](GridStep& step) { step.InsertRows(grid_.RowCount(), std::move(block)); });
     sort_ = {};
     s_.messages.Inform(Text(texts::kImportDoneText) + IntToText(added) + texts::kImportRowsText,
                        texts::kSaveDoneCaption);
@@ -100,8 +90,8 @@ bool DataCommands::RestoreBackup(const std::filesystem::path& path) {
     // data file itself is not touched until then, and the step can be undone).
     s_.backups.KeepNow();
     const int count = static_cast<int>(restored.size());
-    ChangeRowsAsOneStep(
-        [restored = std::move(restored)](std::vector<RecordGrid::Row>& rows) { rows = restored; });
+    RecordGrid::RowBlock block(restored);
+    runStep_([&](GridStep& step) { step.ReplaceAllRows(std::move(block)); });
     sort_ = {};
     s_.messages.Inform(Text(texts::kRestoreDoneText) + IntToText(count) + texts::kRestoreRowsText,
                        texts::kSaveDoneCaption);
@@ -112,9 +102,13 @@ SortOrder DataCommands::SortByColumn(int column) {
     if (column < 0 || column >= RecordGrid::kColumns)
         return sort_;
     const SortOrder order = NextSortOrder(sort_, column);
-    CollationPort& collation = s_.collation;
-    ChangeRowsAsOneStep([order, &collation](std::vector<RecordGrid::Row>& rows) {
-        SortRows(rows, order, collation);
+    // The cells are read inside the step, once the workers are done, so no
+    // row appended meanwhile is left out of the order.
+    runStep_([&](GridStep& step) {
+        const int rows = grid_.RowCount();
+        std::vector<Text> cells(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) cells[static_cast<size_t>(r)] = grid_.GetCell(r, column);
+        step.Reorder(SortedOrder(cells, order, s_.collation));
     });
     sort_ = order;
     return sort_;

@@ -4,10 +4,9 @@
 // through the message port; the shell asks for file names and shows the
 // dialogs, and calls these with what the user chose.
 //
-// An import, a restore and a sort each change the grid in one step
-// (ChangeRowsAsOneStep), which is the one place the undo history takes them
-// from. None of them writes the data file: their rows are stored by the next
-// save, as any change is.
+// An import, a restore and a sort each change the grid as one undo step
+// (through the step runner, RowCommands::ApplyStep). None of them writes the
+// data file: their rows are stored by the next save, as any change is.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "core/RecordGrid.h"
+#include "editor/History.h"
 #include "ledger/FindText.h"
 #include "ledger/SortRows.h"
 #include "ports/CollationPort.h"
@@ -41,7 +41,13 @@ struct BackupListRow {
 
 class DataCommands {
   public:
-    DataCommands(RecordGrid& grid, DataServices services) : grid_(grid), s_(services) {}
+    // Makes one undo step: runs `make` on a new step and keeps it (it first
+    // commits the editor and waits for the workers). False when the step
+    // changed nothing.
+    using StepRunner = std::function<bool(const std::function<void(GridStep&)>& make)>;
+
+    DataCommands(RecordGrid& grid, DataServices services, StepRunner runStep)
+        : grid_(grid), s_(services), runStep_(std::move(runStep)) {}
 
     // 导出为 CSV…: the grid as CSV, written atomically. A failure names the
     // file. True when written.
@@ -69,19 +75,11 @@ class DataCommands {
         return FindCell(grid_, needle, from, forward, found);
     }
 
-    // Set by the undo history: called instead of a plain rewrite, with the
-    // change that makes the new rows from the old ones.
-    using RowsChange = std::function<void(std::vector<RecordGrid::Row>& rows)>;
-    using StepRecorder = std::function<void(const RowsChange& change)>;
-    void SetStepRecorder(StepRecorder recorder) { recorder_ = std::move(recorder); }
-
   private:
-    void ChangeRowsAsOneStep(const RowsChange& change);
-
     RecordGrid& grid_;
     DataServices s_;
+    StepRunner runStep_;
     SortOrder sort_;
-    StepRecorder recorder_;
 };
 
 }  // namespace hetian

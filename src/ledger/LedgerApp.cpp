@@ -60,8 +60,10 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
       file_(backingUp_, DataFilePath(s_.programFolder)),
       saver_(file_, grid_),
       skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr),
-      data_(grid_, DataServices{s_.messages, s_.files, keeper_,
-                                s_.collation ? *s_.collation : byteCollation_}) {
+      data_(grid_,
+            DataServices{s_.messages, s_.files, keeper_,
+                         s_.collation ? *s_.collation : byteCollation_},
+            [this](const std::function<void(GridStep&)>& make) { return rows_.ApplyStep(make); }) {
     // Called on the thread that was saving; the save command tells the
     // user (BackupFailureToTell).
     keeper_.SetFailureHandler([this](const std::filesystem::path&) { backupFailed_ = true; });

@@ -96,36 +96,50 @@ SortOrder NextSortOrder(SortOrder current, int column) {
     return {column, false};
 }
 
-void SortRows(std::vector<RecordGrid::Row>& rows, SortOrder order, CollationPort& collation) {
+std::vector<int> SortedOrder(const std::vector<Text>& cells, SortOrder order,
+                             CollationPort& collation) {
+    std::vector<int> index(cells.size());
+    std::iota(index.begin(), index.end(), 0);
     const int column = order.column;
-    if (column >= 0 && column < RecordGrid::kColumns) {
-        const SortKind kind = SortKindOf(column);
-        std::vector<Key> keys(rows.size());
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const Text& cell = rows[r][static_cast<size_t>(column)];
-            Key& key = keys[r];
-            if (kind == SortKind::Number) {
-                // The inputs count as the recalculation reads them (32 bits);
-                // the row number and the derived cells hold 64-bit values.
-                const bool wide = column == 0 || column == column::kReferralProfit ||
-                                  column >= column::kReferralCost;
-                key.number = wide ? TextToInt64(cell) : TextToInt(cell);
-            } else if (int y, m, d; kind == SortKind::Date && ReadDate(cell, y, m, d)) {
-                key.number = (static_cast<int64_t>(y) * 100 + m) * 100 + d;
-            } else {
-                key.kind = kind == SortKind::Date ? 1 : 0;
-                key.text = collation.SortKey(cell);
-            }
+    if (column < 0 || column >= RecordGrid::kColumns)
+        return index;
+    const SortKind kind = SortKindOf(column);
+    // The inputs count as the recalculation reads them (32 bits); the row
+    // number and the derived cells hold 64-bit values.
+    const bool wide =
+        column == 0 || column == column::kReferralProfit || column >= column::kReferralCost;
+    std::vector<Key> keys(cells.size());
+    for (size_t r = 0; r < cells.size(); ++r) {
+        const Text& cell = cells[r];
+        Key& key = keys[r];
+        if (kind == SortKind::Number) {
+            key.number = wide ? TextToInt64(cell) : TextToInt(cell);
+        } else if (int y, m, d; kind == SortKind::Date && ReadDate(cell, y, m, d)) {
+            key.number = (static_cast<int64_t>(y) * 100 + m) * 100 + d;
+        } else {
+            key.kind = kind == SortKind::Date ? 1 : 0;
+            key.text = collation.SortKey(cell);
         }
-        std::vector<size_t> index(rows.size());
-        std::iota(index.begin(), index.end(), size_t{0});
-        const bool descending = order.descending;
-        std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
-            return descending ? Less(keys[b], keys[a]) : Less(keys[a], keys[b]);
-        });
+    }
+    const bool descending = order.descending;
+    std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
+        const Key& ka = keys[static_cast<size_t>(a)];
+        const Key& kb = keys[static_cast<size_t>(b)];
+        return descending ? Less(kb, ka) : Less(ka, kb);
+    });
+    return index;
+}
+
+void SortRows(std::vector<RecordGrid::Row>& rows, SortOrder order, CollationPort& collation) {
+    if (order.column >= 0 && order.column < RecordGrid::kColumns) {
+        std::vector<Text> cells;
+        cells.reserve(rows.size());
+        for (const RecordGrid::Row& row : rows)
+            cells.push_back(row[static_cast<size_t>(order.column)]);
         std::vector<RecordGrid::Row> sorted;
         sorted.reserve(rows.size());
-        for (size_t i : index) sorted.push_back(std::move(rows[i]));
+        for (int i : SortedOrder(cells, order, collation))
+            sorted.push_back(std::move(rows[static_cast<size_t>(i)]));
         rows.swap(sorted);
     }
     for (size_t r = 0; r < rows.size(); ++r) rows[r][0] = IntToText(static_cast<int64_t>(r + 1));

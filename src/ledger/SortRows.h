@@ -28,6 +28,11 @@ struct SortOrder {
 // The order after a click on the column's header.
 SortOrder NextSortOrder(SortOrder current, int column);
 
+// The new order of rows whose cells in the sorted column are `cells`: new
+// row i is old row result[i].
+std::vector<int> SortedOrder(const std::vector<Text>& cells, SortOrder order,
+                             CollationPort& collation);
+
 // Sorts the rows and numbers them 1..N again in column 0.
 void SortRows(std::vector<RecordGrid::Row>& rows, SortOrder order, CollationPort& collation);
 

@@ -3,6 +3,7 @@
 // the grid holds, and what the data file holds (only a save writes it).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,44 @@ TEST_F(DataCommandsTest, SortReordersAndRenumbersAndASecondClickReverses) {
     EXPECT_EQ(Sites(), (std::vector<std::string>{"c", "b", "a", "a2"}));  // ties keep order
     EXPECT_EQ(App().Data().SortByColumn(2).descending, false);  // another column: ascending
     EXPECT_EQ(Sites(), (std::vector<std::string>{"a", "a2", "b", "c"}));
+}
+
+TEST_F(DataCommandsTest, ImportRestoreAndSortAreOneUndoStepEach) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"import",
+         [this] {
+             files_.SetFile("/in/u.csv", "网站名称\r\nx\r\ny\r\n");
+             App().Data().ImportCsv("/in/u.csv");
+         },
+         {"b", "a", "c", "x", "y"}},
+        {"restore",
+         [this] {
+             const auto path = BackupFolderPath(kFolder) / BackupFileName({2020, 1, 1, 0, 0, 0});
+             files_.SetFile(path, kHeader + Line(kCountKey, "1") + Line("1", "|z" + Bars(18)));
+             App().Data().RestoreBackup(path);
+         },
+         {"z"}},
+        {"sort", [this] { App().Data().SortByColumn(2); }, {"a", "b", "c"}},
+    };
+    StartWithSites({"b", "a", "c"});
+    for (const Case& c : cases) {
+        c.run();
+        EXPECT_EQ(Sites(), c.after) << c.what;
+        for (int r = 0; r < Rows(); ++r) EXPECT_EQ(Cell(r, 0), std::to_string(r + 1)) << c.what;
+        ASSERT_TRUE(App().Rows().CanUndo()) << c.what;
+        App().Rows().Undo();
+        EXPECT_EQ(Sites(), (std::vector<std::string>{"b", "a", "c"})) << c.what;
+        EXPECT_EQ(Cell(2, 0), "3") << c.what;
+        EXPECT_FALSE(App().Rows().CanUndo()) << c.what;  // one step, all of it
+        App().Rows().Redo();
+        EXPECT_EQ(Sites(), c.after) << c.what;
+        App().Rows().Undo();
+    }
 }
 
 }  // namespace

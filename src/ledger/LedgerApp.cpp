@@ -63,7 +63,9 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
       data_(grid_,
             DataServices{s_.messages, s_.files, keeper_,
                          s_.collation ? *s_.collation : byteCollation_},
-            [this](const std::function<void(GridStep&)>& make) { return rows_.ApplyStep(make); }) {
+            [this](const std::function<void(GridStep&)>& make) { return rows_.ApplyStep(make); }),
+      dataActions_(data_, cursor_, s_.clock ? *s_.clock : SystemClock()) {
+    dataActions_.SetDialogs(s_.dialogs);
     // Called on the thread that was saving; the save command tells the
     // user (BackupFailureToTell).
     keeper_.SetFailureHandler([this](const std::filesystem::path&) { backupFailed_ = true; });

@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/RecordGrid.h"
 #include "editor/CellEditor.h"
+#include "ledger/DataActions.h"
 #include "ledger/DataCommands.h"
 #include "editor/GridCursor.h"
 #include "editor/History.h"
@@ -64,6 +65,7 @@ struct Services {
     FolderPort* folders = nullptr;
     ClockPort* clock = nullptr;
     CollationPort* collation = nullptr;
+    DataDialogPort* dialogs = nullptr;  // null: the data items that need one do nothing
 };
 
 // The backups' folder: "备份" beside the data file.
@@ -81,6 +83,8 @@ class LedgerApp {
     CellEditor& Editor() { return editor_; }
     // Export, import, backups, sort and find (DataCommands.h).
     DataCommands& Data() { return data_; }
+    // The menu's data items and their keys (DataActions.h).
+    DataActions& DataMenu() { return dataActions_; }
     BackupKeeper& Backups() { return keeper_; }
     // Working the grid: the current cell and its keys, the row commands and
     // the clipboard, the undo history.
@@ -157,6 +161,7 @@ class LedgerApp {
     GridSaver saver_;
     std::unique_ptr<Skins> skins_;  // null without skin ports
     DataCommands data_;
+    DataActions dataActions_;
     std::atomic<bool> closing_{false};
     std::atomic<bool> savedAtClose_{false};
     std::atomic<bool> backupFailed_{false};

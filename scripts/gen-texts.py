@@ -58,6 +58,8 @@ TEXTS = [
     ("kImportCommand", "从 CSV 导入…", "context menu: import"),
     ("kRestoreCommand", "恢复备份…", "context menu: restore a backup"),
     ("kFindCommand", "查找…\tCtrl+F", "context menu: find"),
+    ("kFindNextCommand", "查找下一个\tF3", "context menu: find the next cell"),
+    ("kFindPreviousCommand", "查找上一个\tShift+F3", "context menu: find the previous cell"),
     ("kResetLayoutCommand", "恢复默认布局", "context menu: default column widths, order and window"),
     ("kCsvFilter", "CSV 文件 (*.csv)", "file dialogs: the CSV filter's name"),
     ("kAllFilesFilter", "所有文件 (*.*)", "file dialogs: every file"),

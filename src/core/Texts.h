@@ -68,6 +68,10 @@ inline constexpr char kImportCommand[] = "\xB4\xD3 CSV \xB5\xBC\xC8\xEB\xA1\xAD"
 inline constexpr char kRestoreCommand[] = "\xBB\xD6\xB8\xB4\xB1\xB8\xB7\xDD\xA1\xAD";
 // context menu: find: 查找…	Ctrl+F
 inline constexpr char kFindCommand[] = "\xB2\xE9\xD5\xD2\xA1\xAD\x09" "Ctrl+F";
+// context menu: find the next cell: 查找下一个	F3
+inline constexpr char kFindNextCommand[] = "\xB2\xE9\xD5\xD2\xCF\xC2\xD2\xBB\xB8\xF6\x09" "F3";
+// context menu: find the previous cell: 查找上一个	Shift+F3
+inline constexpr char kFindPreviousCommand[] = "\xB2\xE9\xD5\xD2\xC9\xCF\xD2\xBB\xB8\xF6\x09Shift+F3";
 // context menu: default column widths, order and window: 恢复默认布局
 inline constexpr char kResetLayoutCommand[] = "\xBB\xD6\xB8\xB4\xC4\xAC\xC8\xCF\xB2\xBC\xBE\xD6";
 // file dialogs: the CSV filter's name: CSV 文件 (*.csv)

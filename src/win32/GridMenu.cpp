@@ -49,6 +49,16 @@ const GridCommand kGridCommands[] = {
     {kRedo,        nullptr,                 kCtrlShift, 'Z',       nullptr, nullptr},
     {0,            nullptr,                 0,          0,         nullptr, nullptr},
     {kSelectAll,   texts::kMenuSelectAll,   kCtrl,      'A',       [](LedgerApp& a) { a.Rows().SelectAll(); }, nullptr},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kExportCsv,   texts::kExportCommand,   kCtrl,      'E',       [](LedgerApp& a) { a.DataMenu().Export(); }, nullptr},
+    {kImportCsv,   texts::kImportCommand,   0,          0,         [](LedgerApp& a) { a.DataMenu().Import(); }, nullptr},
+    {kRestoreBackup, texts::kRestoreCommand, 0,         0,         [](LedgerApp& a) { a.DataMenu().Restore(); }, nullptr},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kFind,        texts::kFindCommand,     kCtrl,      'F',       [](LedgerApp& a) { a.DataMenu().OpenFind(); }, nullptr},
+    {kFindNext,    texts::kFindNextCommand, 0,          VK_F3,     [](LedgerApp& a) { a.DataMenu().FindNext(true); }, HasRows},
+    {kFindPrevious, texts::kFindPreviousCommand, FSHIFT, VK_F3,    [](LedgerApp& a) { a.DataMenu().FindNext(false); }, HasRows},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kResetLayout, texts::kResetLayoutCommand, 0,       0,         [](LedgerApp& a) { a.DataMenu().ResetLayout(); }, nullptr},
 };
 // clang-format on
 const size_t kGridCommandCount = sizeof kGridCommands / sizeof kGridCommands[0];

@@ -29,6 +29,13 @@ enum Id : WORD {
     kUndo,
     kRedo,
     kSelectAll,
+    kExportCsv,
+    kImportCsv,
+    kRestoreBackup,
+    kFind,
+    kFindNext,
+    kFindPrevious,
+    kResetLayout,
     kLastGridCommand = 40199,  // ids of the grid's commands stay below this
 };
 // clang-format on

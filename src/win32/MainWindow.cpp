@@ -221,6 +221,9 @@ void MainWindow::OnCreate() {
     CreateControls();
     CreatePorts();
     app_->LoadOnCreate();
+    // The remembered widths, order and place (a second read of the file:
+    // the layout belongs to the window, the load to the ledger).
+    layout_->ApplyStored(app_->File().TakeSnapshot());
     OnGridChanged();
 }
 
@@ -404,7 +407,13 @@ void MainWindow::CreatePorts() {
                       options_.programFolder,
                       skins,
                       log_};
+    layout_ = std::make_unique<LayoutKeeper>(hwnd_, Control(control::kGrid));
+    dataDialogs_ =
+        std::make_unique<DataDialogs>(hwnd_, services.messages, [this] { layout_->Reset(); });
+    services.collation = &collation_;
+    services.dialogs = dataDialogs_.get();
     app_ = std::make_unique<LedgerApp>(controls, services);
+    dataDialogs_->SetApp(app_.get());
     clipboard_ = std::make_unique<Win32Clipboard>(hwnd_);
     app_->Rows().SetClipboard(clipboard_.get());
     gridInput_ = std::make_unique<GridInput>(hwnd_, Control(control::kGrid),
@@ -433,8 +442,10 @@ void MainWindow::OnGridChanged() {
 void MainWindow::OnCommand(int id, int code) {
     if (!app_ || closing_)
         return;
-    if (gridInput_ && gridInput_->OnCommand(id))
+    if (gridInput_ && gridInput_->OnCommand(id)) {
+        UpdateSortArrows();  // an import or a restore leaves the rows unsorted
         return;
+    }
     for (const CommandRoute& route : kCommands) {
         if (route.id == id && route.code == code) {
             (app_.get()->*route.handler)();
@@ -448,6 +459,10 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
         return 0;
     if (header.code == LVN_GETDISPINFOW) {
         OnGridText(const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)));
+        return 0;
+    }
+    if (header.code == LVN_COLUMNCLICK) {
+        OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
         return 0;
     }
     LRESULT answer = 0;
@@ -501,12 +516,55 @@ LRESULT MainWindow::OnControlColor(UINT message, HDC dc, HWND control) {
     }
 }
 
+void MainWindow::OnColumnClick(int column) {
+    if (!app_ || closing_)
+        return;
+    app_->DataMenu().SortBy(column);
+    UpdateSortArrows();
+}
+
+void MainWindow::UpdateSortArrows() {
+    if (!app_)
+        return;
+    const SortOrder sort = app_->Data().CurrentSort();
+    HWND header =
+        reinterpret_cast<HWND>(SendMessageW(Control(control::kGrid), LVM_GETHEADER, 0, 0));
+    for (int c = 0; c < RecordGrid::kColumns; ++c) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (!SendMessageW(header, HDM_GETITEMW, c, reinterpret_cast<LPARAM>(&item)))
+            continue;
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (c == sort.column)
+            format |= sort.descending ? HDF_SORTDOWN : HDF_SORTUP;
+        if (format == item.fmt)
+            continue;
+        item.fmt = format;
+        SendMessageW(header, HDM_SETITEMW, c, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+bool MainWindow::PreTranslate(MSG& msg) {
+    bool used = false;
+    RunGuarded(log_, "find box", [&] { used = dataDialogs_ && dataDialogs_->PreTranslate(msg); });
+    return used;
+}
+
+int MainWindow::ShowCommand(int requested) const {
+    const bool plain =
+        requested == SW_SHOWNORMAL || requested == SW_SHOWDEFAULT || requested == SW_SHOW;
+    return plain && layout_ && layout_->StartMaximised() ? SW_SHOWMAXIMIZED : requested;
+}
+
 void MainWindow::OnClose() {
     if (closing_ || !app_)
         return;
     closing_ = true;
     app_->BeginClosing();
     app_->WaitForWorkers();
+    // The layout goes into [界面] before the rows are saved; a layout that
+    // cannot be written is no reason to keep the window.
+    RunGuarded(log_, "store the layout", [&] { layout_->Store(app_->File()); });
     if (!app_->SaveBeforeClose()) {
         // The save failed and the user keeps the window to try again.
         app_->CancelClosing();

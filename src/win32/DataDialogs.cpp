@@ -235,7 +235,7 @@ void DataDialogs::ShowFindBox(const Text& text) {
     if (findBox_ == nullptr) {
         if (font_ == nullptr)
             font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        EmptyTemplate t = MakeTemplate(0, 230, 62);
+        EmptyTemplate t = MakeTemplate(0, 230, 44);
         findBox_ = CreateDialogIndirectParamW(
             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner_, GWLP_HINSTANCE)), &t.dialog,
             owner_, FindProc, reinterpret_cast<LPARAM>(this));

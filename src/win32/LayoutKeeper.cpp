@@ -37,6 +37,7 @@ POINT WorkspaceOrigin() {
 
 void LayoutKeeper::ApplyStored(const DataFile::Snapshot& stored) {
     const StoredLayout layout = ReadStoredLayout(stored);
+    hadStored_ = layout.hasColumns || layout.hasWindow;
     if (layout.hasColumns)
         ApplyColumns(layout.columns);
     if (layout.hasWindow)
@@ -94,7 +95,16 @@ WindowBox LayoutKeeper::Window() const {
 }
 
 bool LayoutKeeper::Store(DataFile& file) const {
-    return StoreLayout(file, Columns(), Window());
+    const ColumnLayout columns = Columns();
+    const WindowBox window = Window();
+    const ColumnLayout own = DefaultColumnLayout();
+    const bool ownLayout = columns.widths == own.widths && columns.order == own.order &&
+                           window.left == kWindowLeft && window.top == kWindowTop &&
+                           window.width == kWindowWidth && window.height == kWindowHeight &&
+                           !window.maximised;
+    if (!hadStored_ && ownLayout)
+        return true;
+    return StoreLayout(file, columns, window);
 }
 
 void LayoutKeeper::Reset() {

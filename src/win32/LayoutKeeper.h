@@ -20,7 +20,9 @@ class LayoutKeeper {
     // window stays hidden; StartMaximised says how to show it.
     void ApplyStored(const DataFile::Snapshot& stored);
     bool StartMaximised() const { return startMaximised_; }
-    // Writes the layout as it is now. False when the file could not be written.
+    // Writes the layout as it is now. A file that had no layout and a layout
+    // that is still the program's own are left alone (a first start and
+    // close writes the rows only). False when the file could not be written.
     bool Store(DataFile& file) const;
     void Reset();
 
@@ -35,6 +37,7 @@ class LayoutKeeper {
     HWND window_;
     HWND grid_;
     bool startMaximised_ = false;
+    bool hadStored_ = false;  // the file held a layout at start
 };
 
 }  // namespace hetian::win32

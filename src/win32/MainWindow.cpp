@@ -282,7 +282,7 @@ void MainWindow::CreateControls() {
 
 void MainWindow::CreateGridColumns() {
     // 20 left-aligned columns, full-row selection, grid lines, columns
-    // reordered by dragging their headers, no sorting.
+    // reordered by dragging their headers; a click on a header sorts.
     HWND list = Control(control::kGrid);
     constexpr DWORD kListStyle =
         LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_DOUBLEBUFFER;
@@ -562,15 +562,16 @@ void MainWindow::OnClose() {
     closing_ = true;
     app_->BeginClosing();
     app_->WaitForWorkers();
-    // The layout goes into [界面] before the rows are saved; a layout that
-    // cannot be written is no reason to keep the window.
-    RunGuarded(log_, "store the layout", [&] { layout_->Store(app_->File()); });
     if (!app_->SaveBeforeClose()) {
         // The save failed and the user keeps the window to try again.
         app_->CancelClosing();
         closing_ = false;
         return;
     }
+    // The layout goes into [界面] after the rows ([数据] stays the file's
+    // first section); a layout that cannot be written is no reason to keep
+    // the window.
+    RunGuarded(log_, "store the layout", [&] { layout_->Store(app_->File()); });
     DestroyWindow(hwnd_);
 }
 

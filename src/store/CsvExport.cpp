@@ -9,26 +9,11 @@ namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-// Appends a row of GBK cells converted to UTF-8. The cells are converted as
-// one text joined by NUL bytes (a NUL is a NUL in both encodings) rather than
-// one at a time: a conversion per cell would cost 20 per row.
-void AppendRow(std::string& out, const RecordGrid::Row& row) {
-    Text joined;
+void AppendRow(Text& out, const RecordGrid::Row& row) {
     for (int c = 0; c < RecordGrid::kColumns; ++c) {
-        if (c > 0)
-            joined.push_back('\0');
-        joined.append(row[static_cast<size_t>(c)]);
-    }
-    const std::string utf8 = GbkToUtf8(joined);
-    size_t start = 0;
-    for (int c = 0; c < RecordGrid::kColumns; ++c) {
-        size_t end = utf8.find('\0', start);
-        if (end == std::string::npos)
-            end = utf8.size();
         if (c > 0)
             out.push_back(',');
-        AppendCsvField(out, std::string_view(utf8).substr(start, end - start));
-        start = end < utf8.size() ? end + 1 : end;
+        AppendCsvField(out, row[static_cast<size_t>(c)]);
     }
     out.append("\r\n");
 }
@@ -50,14 +35,18 @@ void AppendCsvField(std::string& line, std::string_view utf8) {
 }
 
 std::string LedgerToCsv(const RecordGrid& grid) {
-    std::string out = kUtf8Bom;
+    // The file is put together in GBK and converted to UTF-8 once: one
+    // conversion instead of one a row. The quoting is decided on the GBK
+    // bytes, which is safe: a quote, a comma, CR and LF are never the second
+    // byte of a GBK character, so they are found only where they are.
+    Text gbk;
     RecordGrid::Row header;
     for (int c = 0; c < RecordGrid::kColumns; ++c)
         header[static_cast<size_t>(c)] = texts::kColumns[c].header;
-    AppendRow(out, header);
+    AppendRow(gbk, header);
     const int rows = grid.RowCount();
-    for (int r = 0; r < rows; ++r) AppendRow(out, grid.GetRow(r));
-    return out;
+    for (int r = 0; r < rows; ++r) AppendRow(gbk, grid.GetRow(r));
+    return kUtf8Bom + GbkToUtf8(gbk);
 }
 
 }  // namespace hetian

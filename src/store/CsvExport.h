@@ -12,7 +12,8 @@
 
 namespace hetian {
 
-// Appends one field to a CSV line (UTF-8 text in, quoted if it needs to be).
+// Appends one field to a CSV line, quoted if it needs to be (UTF-8 or GBK:
+// the bytes that call for quotes are ASCII and never inside a character).
 void AppendCsvField(std::string& line, std::string_view utf8);
 
 // The whole file's bytes.

@@ -95,20 +95,21 @@ CsvRows ReadLedgerCsv(std::string_view bytes) {
         result.problem = CsvRows::Problem::BadEncoding;
         return result;
     }
+    // UTF-8 is made GBK once, as a whole (a character GBK cannot hold
+    // becomes "?", as in a typed cell), and the GBK text is split: quote,
+    // comma, CR and LF are never the second byte of a GBK character.
+    const Text text = encoding == FileEncoding::Utf8 ? Utf8ToGbk(bytes) : Text(bytes);
     std::vector<std::vector<std::string>> records;
-    if (!SplitCsv(bytes, records)) {
+    if (!SplitCsv(text, records)) {
         result.problem = CsvRows::Problem::UnclosedQuote;
         return result;
     }
-    auto toGbk = [encoding](const std::string& field) -> Text {
-        return encoding == FileEncoding::Utf8 ? Utf8ToGbk(field) : Text(field);
-    };
     // Field index -> grid column (-1: not taken).
     std::vector<int> columnOf;
     bool taken[RecordGrid::kColumns] = {};
     if (!records.empty()) {
         for (const std::string& caption : records.front()) {
-            int column = ColumnOfCaption(toGbk(caption));
+            int column = ColumnOfCaption(caption);
             if (column == 0 || (column > 0 && taken[column]))
                 column = -1;  // 序号, or a column named twice (the first counts)
             if (column > 0) {
@@ -128,7 +129,7 @@ CsvRows ReadLedgerCsv(std::string_view bytes) {
         const std::vector<std::string>& fields = records[r];
         for (size_t f = 0; f < fields.size() && f < columnOf.size(); ++f) {
             if (columnOf[f] > 0)
-                row[static_cast<size_t>(columnOf[f])] = MakeStorableCellText(toGbk(fields[f]));
+                row[static_cast<size_t>(columnOf[f])] = MakeStorableCellText(fields[f]);
         }
         result.rows.push_back(std::move(row));
     }

@@ -2,7 +2,9 @@
 # Installs what building and testing need on a Debian machine: the mingw-w64
 # cross compiler (i686, posix threads), Wine with the i386 architecture, Xvfb
 # and xdotool for the window tests, CMake/Ninja, GoogleTest sources, Google
-# Benchmark, ImageMagick for screenshots and a CJK font so Chinese is readable.
+# Benchmark, ImageMagick for screenshots, a CJK font so Chinese is readable,
+# and LibreOffice Calc without its GUI (soffice --headless) for the CSV round
+# trip through a real spreadsheet.
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
@@ -23,6 +25,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   wine wine32:i386 xvfb xdotool x11-utils imagemagick attr
   fonts-wqy-microhei fonts-wine locales python3
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -4,6 +4,7 @@
 // system's own ANSI code page is.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,11 @@ Text WideToGbk(std::wstring_view wide);  // characters outside GBK become "?"
 // capacity > 0; nothing is written otherwise. A surrogate pair is never cut.
 // Returns the characters written, the zero not counted.
 size_t CopyGbkToWide(TextView gbk, wchar_t* buffer, int capacity);
+
+// The code point of the first character that code page 936 cannot hold
+// exactly (WideToGbk would write "?" or a look-alike for it); 0 when every
+// character can be held.
+uint32_t FirstCharacterOutsideGbk(std::wstring_view wide);
 
 std::string GbkToUtf8(TextView gbk);
 Text Utf8ToGbk(std::string_view utf8);

@@ -1,6 +1,10 @@
 // RecordGrid: rows stored as NUL-joined cell texts under one mutex.
 #include "core/RecordGrid.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace hetian {
 
 namespace {
@@ -240,6 +244,128 @@ void RecordGrid::AppendJoinedCells(int row, int firstColumn, char after, Text& o
     for (size_t i = at; i + 1 < out.size(); ++i)
         if (out[i] == '\0')
             out[i] = after;
+}
+
+int RecordGrid::ScanRows(int first, int step,
+                         const std::function<bool(int row, TextView packed)>& visit) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int count = static_cast<int>(rows_.size());
+    if (step == 0)
+        return -1;
+    for (int r = first; r >= 0 && r < count; r += step)
+        if (!visit(r, rows_[static_cast<size_t>(r)]))
+            return r;
+    return -1;
+}
+
+RecordGrid::RowBlock::RowBlock(const std::vector<Row>& rows) {
+    packed_.reserve(rows.size());
+    for (const Row& row : rows) packed_.push_back(Pack(row));
+}
+
+RecordGrid::Row RecordGrid::RowBlock::Get(int i) const {
+    Row out;
+    if (i < 0 || i >= Count())
+        return out;
+    const std::string& packed = packed_[static_cast<size_t>(i)];
+    const auto starts = CellStarts(packed);
+    for (int c = 0; c < kColumns; ++c) {
+        const size_t start = starts[static_cast<size_t>(c)];
+        out[static_cast<size_t>(c)].assign(packed, start,
+                                           starts[static_cast<size_t>(c) + 1] - 1 - start);
+    }
+    return out;
+}
+
+size_t RecordGrid::RowBlock::Bytes() const {
+    size_t bytes = packed_.capacity() * sizeof(std::string);
+    for (const std::string& row : packed_) {
+        // A string's own room holds 15 bytes; longer rows have a block of
+        // their own on the heap.
+        if (row.capacity() > 15)
+            bytes += row.capacity() + 1;
+    }
+    return bytes;
+}
+
+RecordGrid::RowBlock RecordGrid::TakeRows(int first, int count) {
+    RowBlock taken;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int size = static_cast<int>(rows_.size());
+        first = std::max(first, 0);
+        const int last = count > size - first ? size : first + count;  // one past
+        if (first >= last)
+            return taken;
+        auto from = rows_.begin() + first;
+        auto to = rows_.begin() + last;
+        taken.packed_.assign(std::make_move_iterator(from), std::make_move_iterator(to));
+        rows_.erase(from, to);
+    }
+    Notify(Change::Rows);
+    return taken;
+}
+
+int RecordGrid::InsertRows(int position, RowBlock&& rows) {
+    int index;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int size = static_cast<int>(rows_.size());
+        index = position < 0 ? 0 : (position > size ? size : position);
+        if (rows.packed_.empty())
+            return index;
+        rows_.insert(rows_.begin() + index, std::make_move_iterator(rows.packed_.begin()),
+                     std::make_move_iterator(rows.packed_.end()));
+    }
+    rows.packed_.clear();
+    rows.packed_.shrink_to_fit();
+    Notify(Change::Rows);
+    return index;
+}
+
+void RecordGrid::Renumber(int first, std::vector<std::pair<int, Text>>* before) {
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int size = static_cast<int>(rows_.size());
+        for (int r = std::max(first, 0); r < size; ++r) {
+            std::string& packed = rows_[static_cast<size_t>(r)];
+            const size_t end = packed.find('\0');
+            const std::string number = std::to_string(r + 1);
+            if (TextView(packed).substr(0, end) == number)
+                continue;
+            if (before != nullptr)
+                before->emplace_back(r, packed.substr(0, end));
+            std::string rebuilt;
+            rebuilt.reserve(packed.size() - end + number.size());
+            rebuilt.append(number).append(packed, end, std::string::npos);
+            packed.swap(rebuilt);
+            changed = true;
+        }
+    }
+    if (changed)
+        Notify(Change::Cells);
+}
+
+bool RecordGrid::Reorder(const std::vector<int>& order) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const size_t size = rows_.size();
+        if (order.size() != size)
+            return false;
+        std::vector<bool> seen(size, false);
+        for (int from : order) {
+            if (from < 0 || static_cast<size_t>(from) >= size || seen[static_cast<size_t>(from)])
+                return false;
+            seen[static_cast<size_t>(from)] = true;
+        }
+        std::vector<std::string> reordered;
+        reordered.reserve(size);
+        for (int from : order) reordered.push_back(std::move(rows_[static_cast<size_t>(from)]));
+        rows_.swap(reordered);
+    }
+    Notify(Change::Cells);
+    return true;
 }
 
 void RecordGrid::SetListener(Listener listener) {

@@ -77,6 +77,47 @@ class RecordGrid {
     // grid holds something a save has not seen (the autosave's cue).
     uint64_t ChangeCount() const { return changes_.load(); }
 
+    // Reads rows without copying them (the find): visit(row, packed) is
+    // called under the lock for rows first, first + step, ... while it
+    // returns true and the row exists; `packed` holds the row's 20 cells
+    // joined by NUL bytes. `visit` must not call the grid. Returns the row
+    // at which visit returned false, or -1.
+    int ScanRows(int first, int step,
+                 const std::function<bool(int row, TextView packed)>& visit) const;
+
+    // Whole rows taken out of the grid or to be put into it, as the grid
+    // keeps them (one string per row): taking rows out and putting them back
+    // moves them, it copies no cell, so undoing the removal of 100,000 rows
+    // needs no second copy of them.
+    class RowBlock {
+      public:
+        RowBlock() = default;
+        explicit RowBlock(const std::vector<Row>& rows);
+        int Count() const { return static_cast<int>(packed_.size()); }
+        bool Empty() const { return packed_.empty(); }
+        // The cells of row i of the block (empty cells outside it).
+        Row Get(int i) const;
+        // The memory the block holds: each row's string and its room.
+        size_t Bytes() const;
+
+      private:
+        friend class RecordGrid;
+        std::vector<std::string> packed_;
+    };
+    // Removes rows first..first+count-1 (those that exist) and returns them.
+    RowBlock TakeRows(int first, int count);
+    // Puts the block's rows in before `position` (clamped to 0..RowCount)
+    // and empties the block; returns where the first one went.
+    int InsertRows(int position, RowBlock&& rows);
+    // Column 0 ("序号") of every row from `first` on becomes its number
+    // (index + 1), as the save numbers the stored keys anyway. Appends to
+    // `before` (row, old text) each cell that changed, so the change can be
+    // taken back exactly.
+    void Renumber(int first, std::vector<std::pair<int, Text>>* before = nullptr);
+    // Puts the rows in a new order: new row i is old row order[i]. False
+    // (and nothing changes) unless order is a permutation of 0..RowCount-1.
+    bool Reorder(const std::vector<int>& order);
+
   private:
     void Notify(Change change) const;
 

@@ -98,6 +98,126 @@ inline constexpr char kAutosaveFailedText[] = "\xD7\xD4\xB6\xAF\xB1\xA3\xB4\xE6\
 inline constexpr char kAutosaveRetryText[] = "\x0D\x0A\x0D\x0A\xB3\xCC\xD0\xF2\xBB\xE1\xBC\xCC\xD0\xF8\xD7\xD4\xB6\xAF\xD6\xD8\xCA\xD4\xA3\xBB\xD2\xB2\xBF\xC9\xD2\xD4\xB5\xE3\xBB\xF7\xA1\xB0\xB1\xA3\xB4\xE6\xCA\xFD\xBE\xDD\xA1\xB1\xA1\xA3";
 // after kSkinEngineFailed and the path: what repairs it: \r\n\r\n删除上面这个文件后再启动程序，程序会重新写出完整的文件。
 inline constexpr char kSkinEngineRepairText[] = "\x0D\x0A\x0D\x0A\xC9\xBE\xB3\xFD\xC9\xCF\xC3\xE6\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE\xBA\xF3\xD4\xD9\xC6\xF4\xB6\xAF\xB3\xCC\xD0\xF2\xA3\xAC\xB3\xCC\xD0\xF2\xBB\xE1\xD6\xD8\xD0\xC2\xD0\xB4\xB3\xF6\xCD\xEA\xD5\xFB\xB5\xC4\xCE\xC4\xBC\xFE\xA1\xA3";
+// context menu: export: 导出为 CSV…	Ctrl+E
+inline constexpr char kExportCommand[] = "\xB5\xBC\xB3\xF6\xCE\xAA CSV\xA1\xAD\x09" "Ctrl+E";
+// context menu: import: 从 CSV 导入…
+inline constexpr char kImportCommand[] = "\xB4\xD3 CSV \xB5\xBC\xC8\xEB\xA1\xAD";
+// context menu: restore a backup: 恢复备份…
+inline constexpr char kRestoreCommand[] = "\xBB\xD6\xB8\xB4\xB1\xB8\xB7\xDD\xA1\xAD";
+// context menu: find: 查找…	Ctrl+F
+inline constexpr char kFindCommand[] = "\xB2\xE9\xD5\xD2\xA1\xAD\x09" "Ctrl+F";
+// context menu: find the next cell: 查找下一个	F3
+inline constexpr char kFindNextCommand[] = "\xB2\xE9\xD5\xD2\xCF\xC2\xD2\xBB\xB8\xF6\x09" "F3";
+// context menu: find the previous cell: 查找上一个	Shift+F3
+inline constexpr char kFindPreviousCommand[] = "\xB2\xE9\xD5\xD2\xC9\xCF\xD2\xBB\xB8\xF6\x09Shift+F3";
+// context menu: default column widths, order and window: 恢复默认布局
+inline constexpr char kResetLayoutCommand[] = "\xBB\xD6\xB8\xB4\xC4\xAC\xC8\xCF\xB2\xBC\xBE\xD6";
+// file dialogs: the CSV filter's name: CSV 文件 (*.csv)
+inline constexpr char kCsvFilter[] = "CSV \xCE\xC4\xBC\xFE (*.csv)";
+// file dialogs: every file: 所有文件 (*.*)
+inline constexpr char kAllFilesFilter[] = "\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE (*.*)";
+// save dialog title: 导出为 CSV
+inline constexpr char kExportTitle[] = "\xB5\xBC\xB3\xF6\xCE\xAA CSV";
+// open dialog title: 从 CSV 导入
+inline constexpr char kImportTitle[] = "\xB4\xD3 CSV \xB5\xBC\xC8\xEB";
+// default export name, followed by YYYYMMDD.csv: 禾田账本-
+inline constexpr char kExportFileStem[] = "\xBA\xCC\xCC\xEF\xD5\xCB\xB1\xBE-";
+// after an export, followed by the row count and kExportRowsText: 已导出 
+inline constexpr char kExportDoneText[] = "\xD2\xD1\xB5\xBC\xB3\xF6 ";
+// after the row count of an export, followed by the path:  行到：\r\n
+inline constexpr char kExportRowsText[] = " \xD0\xD0\xB5\xBD\xA3\xBA\x0D\x0A";
+// a failed export, followed by the path: 导出失败：未能写入文件\r\n
+inline constexpr char kExportFailedText[] = "\xB5\xBC\xB3\xF6\xCA\xA7\xB0\xDC\xA3\xBA\xCE\xB4\xC4\xDC\xD0\xB4\xC8\xEB\xCE\xC4\xBC\xFE\x0D\x0A";
+// after an import, followed by the row count and kImportRowsText: 已导入 
+inline constexpr char kImportDoneText[] = "\xD2\xD1\xB5\xBC\xC8\xEB ";
+// after the row count of an import:  行。
+inline constexpr char kImportRowsText[] = " \xD0\xD0\xA1\xA3";
+// a refused import, followed by the reason and the path: 无法导入：
+inline constexpr char kImportFailedText[] = "\xCE\xDE\xB7\xA8\xB5\xBC\xC8\xEB\xA3\xBA";
+// import refused: the file cannot be read: 文件无法读取
+inline constexpr char kImportUnreadable[] = "\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1";
+// import refused: neither UTF-8 nor GBK: 文件既不是 UTF-8 也不是 GBK 编码
+inline constexpr char kImportBadEncoding[] = "\xCE\xC4\xBC\xFE\xBC\xC8\xB2\xBB\xCA\xC7 UTF-8 \xD2\xB2\xB2\xBB\xCA\xC7 GBK \xB1\xE0\xC2\xEB";
+// import refused: no matching header: 第一行没有账本的列名（如“日期”“网站名称”）
+inline constexpr char kImportNoHeader[] = "\xB5\xDA\xD2\xBB\xD0\xD0\xC3\xBB\xD3\xD0\xD5\xCB\xB1\xBE\xB5\xC4\xC1\xD0\xC3\xFB\xA3\xA8\xC8\xE7\xA1\xB0\xC8\xD5\xC6\xDA\xA1\xB1\xA1\xB0\xCD\xF8\xD5\xBE\xC3\xFB\xB3\xC6\xA1\xB1\xA3\xA9";
+// import refused: a quoted cell never ends: 引号没有成对（文件不完整？）
+inline constexpr char kImportBadQuotes[] = "\xD2\xFD\xBA\xC5\xC3\xBB\xD3\xD0\xB3\xC9\xB6\xD4\xA3\xA8\xCE\xC4\xBC\xFE\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xBF\xA3\xA9";
+// the backup folder beside the program: 备份
+inline constexpr char kBackupFolderName[] = "\xB1\xB8\xB7\xDD";
+// a backup's name, followed by YYYYMMDD-HHMMSS.ini: 数据-
+inline constexpr char kBackupStem[] = "\xCA\xFD\xBE\xDD-";
+// a backup that could not be written, followed by the folder: 未能写入备份（数据仍照常保存）：\r\n
+inline constexpr char kBackupFailedText[] = "\xCE\xB4\xC4\xDC\xD0\xB4\xC8\xEB\xB1\xB8\xB7\xDD\xA3\xA8\xCA\xFD\xBE\xDD\xC8\xD4\xD5\xD5\xB3\xA3\xB1\xA3\xB4\xE6\xA3\xA9\xA3\xBA\x0D\x0A";
+// the backup list's title: 恢复备份
+inline constexpr char kRestoreTitle[] = "\xBB\xD6\xB8\xB4\xB1\xB8\xB7\xDD";
+// the backup list: restore the chosen backup: 恢复
+inline constexpr char kRestoreButton[] = "\xBB\xD6\xB8\xB4";
+// dialogs: cancel: 取消
+inline constexpr char kCancelButton[] = "\xC8\xA1\xCF\xFB";
+// the backup list: time column: 时间
+inline constexpr char kBackupTimeHeader[] = "\xCA\xB1\xBC\xE4";
+// the backup list: row count column: 行数
+inline constexpr char kBackupRowsHeader[] = "\xD0\xD0\xCA\xFD";
+// the backup list: size column: 大小
+inline constexpr char kBackupSizeHeader[] = "\xB4\xF3\xD0\xA1";
+// restore: no backups yet: 还没有备份。每次保存替换数据文件之前，程序会把原文件备份到“备份”文件夹。
+inline constexpr char kNoBackupsText[] = "\xBB\xB9\xC3\xBB\xD3\xD0\xB1\xB8\xB7\xDD\xA1\xA3\xC3\xBF\xB4\xCE\xB1\xA3\xB4\xE6\xCC\xE6\xBB\xBB\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE\xD6\xAE\xC7\xB0\xA3\xAC\xB3\xCC\xD0\xF2\xBB\xE1\xB0\xD1\xD4\xAD\xCE\xC4\xBC\xFE\xB1\xB8\xB7\xDD\xB5\xBD\xA1\xB0\xB1\xB8\xB7\xDD\xA1\xB1\xCE\xC4\xBC\xFE\xBC\xD0\xA1\xA3";
+// a backup that cannot be read, followed by its path: 无法读取备份：\r\n
+inline constexpr char kRestoreFailedText[] = "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xB1\xB8\xB7\xDD\xA3\xBA\x0D\x0A";
+// after a restore, followed by the row count and kRestoreRowsText: 已恢复备份中的 
+inline constexpr char kRestoreDoneText[] = "\xD2\xD1\xBB\xD6\xB8\xB4\xB1\xB8\xB7\xDD\xD6\xD0\xB5\xC4 ";
+// after the row count of a restore:  行。保存或关闭时写入数据文件。
+inline constexpr char kRestoreRowsText[] = " \xD0\xD0\xA1\xA3\xB1\xA3\xB4\xE6\xBB\xF2\xB9\xD8\xB1\xD5\xCA\xB1\xD0\xB4\xC8\xEB\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE\xA1\xA3";
+// the find box's title: 查找
+inline constexpr char kFindTitle[] = "\xB2\xE9\xD5\xD2";
+// the find box's label: 查找内容：
+inline constexpr char kFindLabel[] = "\xB2\xE9\xD5\xD2\xC4\xDA\xC8\xDD\xA3\xBA";
+// the find box: next: 下一个(F3)
+inline constexpr char kFindNextButton[] = "\xCF\xC2\xD2\xBB\xB8\xF6(F3)";
+// the find box: previous: 上一个
+inline constexpr char kFindPreviousButton[] = "\xC9\xCF\xD2\xBB\xB8\xF6";
+// find: nothing matches: 找不到
+inline constexpr char kNotFoundText[] = "\xD5\xD2\xB2\xBB\xB5\xBD";
+// the data file's section of the remembered layout: 界面
+inline constexpr char kLayoutSection[] = "\xBD\xE7\xC3\xE6";
+// layout: column widths by column: 列宽
+inline constexpr char kKeyColumnWidths[] = "\xC1\xD0\xBF\xED";
+// layout: the columns in the order shown: 列序
+inline constexpr char kKeyColumnOrder[] = "\xC1\xD0\xD0\xF2";
+// layout: the window's normal position and size: 窗口
+inline constexpr char kKeyWindowRect[] = "\xB4\xB0\xBF\xDA";
+// layout: 1 when the window was maximised: 最大化
+inline constexpr char kKeyMaximised[] = "\xD7\xEE\xB4\xF3\xBB\xAF";
+// grid menu: 编辑单元格	F2
+inline constexpr char kMenuEditCell[] = "\xB1\xE0\xBC\xAD\xB5\xA5\xD4\xAA\xB8\xF1\x09" "F2";
+// grid menu: 在上方插入行	Ctrl+Insert
+inline constexpr char kMenuInsertAbove[] = "\xD4\xDA\xC9\xCF\xB7\xBD\xB2\xE5\xC8\xEB\xD0\xD0\x09" "Ctrl+Insert";
+// grid menu: 在下方插入行
+inline constexpr char kMenuInsertBelow[] = "\xD4\xDA\xCF\xC2\xB7\xBD\xB2\xE5\xC8\xEB\xD0\xD0";
+// grid menu: 删除行	Delete
+inline constexpr char kMenuDeleteRows[] = "\xC9\xBE\xB3\xFD\xD0\xD0\x09" "Delete";
+// grid menu: 复制	Ctrl+C
+inline constexpr char kMenuCopy[] = "\xB8\xB4\xD6\xC6\x09" "Ctrl+C";
+// grid menu: 粘贴	Ctrl+V
+inline constexpr char kMenuPaste[] = "\xD5\xB3\xCC\xF9\x09" "Ctrl+V";
+// grid menu: 撤销	Ctrl+Z
+inline constexpr char kMenuUndo[] = "\xB3\xB7\xCF\xFA\x09" "Ctrl+Z";
+// grid menu: 重做	Ctrl+Y
+inline constexpr char kMenuRedo[] = "\xD6\xD8\xD7\xF6\x09" "Ctrl+Y";
+// grid menu: 全选	Ctrl+A
+inline constexpr char kMenuSelectAll[] = "\xC8\xAB\xD1\xA1\x09" "Ctrl+A";
+// the editor refuses a character; followed by its code point and kUnstorableCharTail: 数据文件（GBK 编码）存不下字符 
+inline constexpr char kUnstorableCharText[] = "\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE\xA3\xA8GBK \xB1\xE0\xC2\xEB\xA3\xA9\xB4\xE6\xB2\xBB\xCF\xC2\xD7\xD6\xB7\xFB ";
+// see kUnstorableCharText: ，单元格没有改动。请删除或换掉这个字符。
+inline constexpr char kUnstorableCharTail[] = "\xA3\xAC\xB5\xA5\xD4\xAA\xB8\xF1\xC3\xBB\xD3\xD0\xB8\xC4\xB6\xAF\xA1\xA3\xC7\xEB\xC9\xBE\xB3\xFD\xBB\xF2\xBB\xBB\xB5\xF4\xD5\xE2\xB8\xF6\xD7\xD6\xB7\xFB\xA1\xA3";
+// a paste refused; followed by the code point and kUnstorablePasteTail: 剪贴板里有数据文件（GBK 编码）存不下的字符 
+inline constexpr char kUnstorablePasteText[] = "\xBC\xF4\xCC\xF9\xB0\xE5\xC0\xEF\xD3\xD0\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE\xA3\xA8GBK \xB1\xE0\xC2\xEB\xA3\xA9\xB4\xE6\xB2\xBB\xCF\xC2\xB5\xC4\xD7\xD6\xB7\xFB ";
+// see kUnstorablePasteText: ，没有粘贴。
+inline constexpr char kUnstorablePasteTail[] = "\xA3\xAC\xC3\xBB\xD3\xD0\xD5\xB3\xCC\xF9\xA1\xA3";
+// tooltip of a number that counts differently: 按 12 计算: 按 
+inline constexpr char kCountsAsPrefix[] = "\xB0\xB4 ";
+// see kCountsAsPrefix:  计算
+inline constexpr char kCountsAsSuffix[] = " \xBC\xC6\xCB\xE3";
 
 // The grid's 20 columns: header text and width in pixels.
 struct ColumnInfo {

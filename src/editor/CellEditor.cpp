@@ -1,7 +1,11 @@
 // CellEditor: hit test, cell geometry, show and commit.
 #include "editor/CellEditor.h"
 
+#include <cstdio>
+
 #include "core/StorableText.h"
+#include "core/Texts.h"
+#include "editor/History.h"
 
 namespace hetian {
 
@@ -25,6 +29,37 @@ int32_t CellEditor::VerticalScrollPosition() const {
     return grid_.IsBound() ? grid_.view->VerticalScrollPosition() : 0;
 }
 
+int32_t CellEditor::ColumnAt(int32_t contentX, int32_t* left, int32_t* width) const {
+    if (!grid_.IsBound())
+        return -1;
+    // Columns in index order; the display order (header dragging) is not
+    // consulted. Both comparisons are strict.
+    GridViewPort& view = *grid_.view;
+    int32_t acc = 0;
+    const int32_t columns = view.ColumnCount();
+    for (int32_t i = 0; i < columns; ++i) {
+        const int32_t w = view.ColumnWidth(i);
+        if (acc < contentX && contentX < acc + w) {
+            if (left)
+                *left = acc;
+            if (width)
+                *width = w;
+            return i;
+        }
+        acc += w;
+    }
+    return -1;
+}
+
+int32_t CellEditor::ColumnLeft(int32_t column) const {
+    int32_t acc = 0;
+    if (!grid_.IsBound())
+        return 0;
+    for (int32_t i = 0; i < column && i < grid_.view->ColumnCount(); ++i)
+        acc += grid_.view->ColumnWidth(i);
+    return acc;
+}
+
 void CellEditor::BeginEditAt(int32_t x) {
     if (!grid_.IsBound() || editBox_ == nullptr)
         return;
@@ -32,33 +67,46 @@ void CellEditor::BeginEditAt(int32_t x) {
     row_ = view.CurrentRow();
     if (row_ < 0)
         return;
-    const int32_t h = HeaderHeight();
-
-    // Columns in index order; the display order (header dragging) is not
-    // consulted. Both comparisons are strict.
+    // x is taken in the grid's content: at scroll 0 it is x itself.
+    const int32_t scroll = view.HorizontalScrollPosition();
     int32_t acc = 0;
     int32_t width = 0;
-    bool found = false;
-    const int32_t columns = view.ColumnCount();
-    for (int32_t i = 0; i < columns; ++i) {
-        const int32_t w = view.ColumnWidth(i);
-        if (acc < x && x < acc + w) {
-            column_ = i;
-            width = w;
-            found = true;
-            break;
-        }
-        acc += w;
-    }
-    if (!found)
+    const int32_t column = ColumnAt(x + scroll, &acc, &width);
+    if (column < 0)
         return;
+    column_ = column;
+    Place(acc - scroll, width);
+}
 
+void CellEditor::BeginEditCell(int32_t row, int32_t column, const Text* typed) {
+    if (!grid_.IsBound() || editBox_ == nullptr || row < 0 || row >= grid_.model->RowCount() ||
+        column < 0 || column >= grid_.view->ColumnCount())
+        return;
+    GridViewPort& view = *grid_.view;
+    const int32_t width = view.ColumnWidth(column);
+    if (width <= 1)
+        return;
+    row_ = row;
+    column_ = column;
+    const int32_t left = ColumnLeft(column);
+    view.ShowCell(row, left, left + width);
+    Place(left - view.HorizontalScrollPosition(), width);
+    if (typed != nullptr) {
+        editBox_->SetText(*typed);
+        editBox_->SelectText(-1, -1);
+    }
+}
+
+// Shows the editor over the remembered row at the given column edge (grid
+// client x, scroll taken into account) and width.
+void CellEditor::Place(int32_t columnLeft, int32_t width) {
     // The row's place among the visible rows: negative above the visible
     // area, where the editor is placed without clipping.
     const int32_t v = row_ - VerticalScrollPosition();
-    const Rect grid = view.GetBounds();
-    const int32_t left = acc + grid.left + kCellLeftOffset;
-    const int32_t top = h + kRowHeight * v + grid.top + kRowSpacing * (v + 1) + kCellTopOffset;
+    const Rect grid = grid_.view->GetBounds();
+    const int32_t left = columnLeft + grid.left + kCellLeftOffset;
+    const int32_t top =
+        HeaderHeight() + kRowHeight * v + grid.top + kRowSpacing * (v + 1) + kCellTopOffset;
     ShowEditorAt(left, top, width, kRowPitch);
 }
 
@@ -70,19 +118,54 @@ void CellEditor::ShowEditorAt(int32_t left, int32_t top, int32_t width, int32_t 
                          height - 2 * kEditorInset});
     editBox_->Focus();
     editBox_->SetText(grid_.model->GetCell(row_, column_));
+    opened_ = editBox_->GetText();
+    hasOpened_ = true;
+    editBox_->SelectText(0, -1);
 }
 
-void CellEditor::Commit() {
-    if (!grid_.IsBound() || editBox_ == nullptr)
-        return;
+bool CellEditor::Commit(bool reopen) {
+    if (!grid_.IsBound() || editBox_ == nullptr || committing_)
+        return true;
+    committing_ = true;
     editBox_->SetVisible(false);
     const Text typed = editBox_->GetText();
-    grid_.model->SetCell(row_, column_, MakeStorableCellText(typed));
+    if (hasOpened_ && typed == opened_) {
+        committing_ = false;
+        return true;
+    }
+    if (const uint32_t refused = editBox_->FirstUnstorableCharacter()) {
+        if (reopen) {
+            editBox_->SetVisible(true);
+            editBox_->Focus();
+        }
+        if (messages_ != nullptr) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
+            messages_->Error(Text(texts::kUnstorableCharText) + code + texts::kUnstorableCharTail,
+                             texts::kErrorCaption);
+        }
+        committing_ = false;
+        return false;
+    }
+    const Text stored = MakeStorableCellText(typed);
+    if (history_ != nullptr) {
+        GridStep step(*grid_.model);
+        step.SetCell(row_, column_, stored);
+        history_->Push(std::move(step));
+    } else {
+        grid_.model->SetCell(row_, column_, stored);
+    }
+    // A commit again (the box's text changed since) compares with what the
+    // cell now holds.
+    opened_ = typed;
+    committing_ = false;
+    return true;
 }
 
-void CellEditor::OnEditorKeyPressed(int32_t keyCode, int32_t /*keyState*/) {
-    if (keyCode == kEnterKey)
-        Commit();
+bool CellEditor::OnEditorKeyPressed(int32_t keyCode, int32_t /*keyState*/) {
+    if (keyCode == kEnterKey || keyCode == kTabKey)
+        return Commit(true);
+    return false;
 }
 
 void CellEditor::OnEditorFocusLost() {

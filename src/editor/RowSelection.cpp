@@ -56,4 +56,9 @@ int RowSelection::First() const {
     return ranges_.empty() ? -1 : ranges_.begin()->first;
 }
 
+std::vector<std::pair<int, int>> RowSelection::Ranges() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {ranges_.begin(), ranges_.end()};
+}
+
 }  // namespace hetian

@@ -9,6 +9,8 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace hetian {
 
@@ -21,6 +23,8 @@ class RowSelection {
     void Clear();
     // The first selected row; -1 when no row is selected.
     int First() const;
+    // Every selected range (first, last), in row order.
+    std::vector<std::pair<int, int>> Ranges() const;
 
   private:
     mutable std::mutex mutex_;

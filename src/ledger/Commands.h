@@ -8,8 +8,8 @@
 
 namespace hetian {
 
-// Appends an empty row numbered with the row count plus one.
-void AppendRow(RecordGrid& grid);
+// Appends an empty row numbered with the row count plus one; returns its index.
+int AppendRow(RecordGrid& grid);
 
 // Tells the user how a save went: "保存完成" (caption "信息：") when every
 // write succeeded, otherwise an error that names the data file.

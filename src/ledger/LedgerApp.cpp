@@ -24,6 +24,12 @@ std::filesystem::path DataFilePath(const std::filesystem::path& programFolder) {
     return path;
 }
 
+std::filesystem::path BackupFolderPath(const std::filesystem::path& programFolder) {
+    std::filesystem::path path = programFolder;
+    path += std::filesystem::u8path("/\xE5\xA4\x87\xE4\xBB\xBD");  // "/备份"
+    return path;
+}
+
 // Marks one worker as running for its lifetime.
 class LedgerApp::Running {
   public:
@@ -46,12 +52,30 @@ class LedgerApp::Running {
 LedgerApp::LedgerApp(MainControls controls, Services services)
     : c_(controls),
       s_(std::move(services)),
-      file_(s_.files, DataFilePath(s_.programFolder)),
+      keeper_(s_.files, s_.folders ? *s_.folders : NativeFolders(),
+              s_.clock ? *s_.clock : SystemClock(), DataFilePath(s_.programFolder),
+              BackupFolderPath(s_.programFolder)),
+      backingUp_(s_.files, keeper_, DataFilePath(s_.programFolder)),
+      rows_(RowCommandParts{grid_, c_.gridView, editor_, cursor_, history_, s_.messages,
+                            [this] { WaitForWorkers(); }}),
+      file_(backingUp_, DataFilePath(s_.programFolder)),
       saver_(file_, grid_),
-      skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr) {}
+      skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr),
+      data_(grid_,
+            DataServices{s_.messages, s_.files, keeper_,
+                         s_.collation ? *s_.collation : byteCollation_},
+            [this](const std::function<void(GridStep&)>& make) { return rows_.ApplyStep(make); }),
+      dataActions_(data_, cursor_, s_.clock ? *s_.clock : SystemClock()) {
+    dataActions_.SetDialogs(s_.dialogs);
+    // Called on the thread that was saving; the save command tells the
+    // user (BackupFailureToTell).
+    keeper_.SetFailureHandler([this](const std::filesystem::path&) { backupFailed_ = true; });
+}
 
 bool LedgerApp::LoadOnCreate() {
     editor_.Bind(GridRef(grid_, c_.gridView), c_.editor);
+    editor_.SetHistory(&history_, &s_.messages);
+    cursor_.Bind(GridRef(grid_, c_.gridView), editor_);
     // One parse of the file serves every read of the load.
     OpenedDataFile opened = OpenDataFile(file_, s_.files, s_.messages, writerLock_);
     if (opened.as == StartAs::Quit) {
@@ -123,6 +147,9 @@ void LedgerApp::OpenPromoLink(int which) {
 }
 
 void LedgerApp::OnWindowResized() {
+    // The cells move under an open editor: it writes its text first.
+    if (editor_.IsOpen())
+        editor_.Commit();
     ResizeGrid(c_.window, c_.gridView);
 }
 
@@ -140,7 +167,11 @@ bool LedgerApp::StartWorker(const char* name, std::function<void()> work) {
 }
 
 void LedgerApp::AddRow() {
-    StartWorker("add row", [this] { AppendRow(grid_); });
+    StartWorker("add row", [this] {
+        const int row = AppendRow(grid_);
+        // The new row becomes an undo step and is shown, on the UI thread.
+        s_.ui.Post([this, row] { rows_.OnRowAppended(row); });
+    });
 }
 
 void LedgerApp::SaveData() {
@@ -154,17 +185,31 @@ void LedgerApp::SaveData() {
         // A save that throws (out of memory, say) has replaced nothing: the
         // data file is the old one, and the user is told the save failed.
         RunGuarded(s_.log, "save", [&] { saved = saver_.SaveGrid(); });
+        const bool tellBackup = BackupFailureToTell(saved);
         // Everything the confirmation needs is taken now, while this worker
         // still counts as running: the program may be gone once it ends.
-        s_.ui.Post([this, saved, path = PathToGbk(file_.Path())] {
+        s_.ui.Post([this, saved, tellBackup, path = PathToGbk(file_.Path()),
+                    folder = PathToGbk(keeper_.Folder())] {
+            if (tellBackup)
+                s_.messages.Error(Text(texts::kBackupFailedText) + folder, texts::kErrorCaption);
             ConfirmSave(saved, s_.messages, path);
         });
     });
 }
 
+bool LedgerApp::BackupFailureToTell(bool saved) {
+    // A backup that failed is told once a run, and only after a save that
+    // went through: when the save failed too, its own error says what matters
+    // (and "the data is saved as usual" would be untrue).
+    if (!backupFailed_.exchange(false) || !saved)
+        return false;
+    return !backupFailureTold_.exchange(true);
+}
+
 void LedgerApp::Recalculate() {
     StartWorker("recalculate", [this] {
         const Recalculated result = RecalculateAll(grid_);
+        recalculated_ = true;
         const StoredTotals totals{result.totals.income.ToText(), result.totals.expense.ToText(),
                                   result.totals.netProfit.ToText()};
         s_.ui.Post([this, totals] { ShowTotals(c_.boxes, totals); });

@@ -19,14 +19,23 @@
 #include "core/Log.h"
 #include "core/RecordGrid.h"
 #include "editor/CellEditor.h"
+#include "editor/GridCursor.h"
+#include "editor/History.h"
 #include "ledger/Autosave.h"
+#include "ledger/DataActions.h"
+#include "ledger/DataCommands.h"
+#include "ledger/RowCommands.h"
 #include "ledger/SummaryBoxes.h"
+#include "ports/CollationPort.h"
 #include "ports/ControlPorts.h"
 #include "ports/ServicePorts.h"
 #include "skin/SkinPorts.h"
 #include "skin/Skins.h"
+#include "store/Backups.h"
+#include "store/Clock.h"
 #include "store/DataFile.h"
 #include "store/FileSystem.h"
+#include "store/FolderPort.h"
 #include "store/GridStore.h"
 
 namespace hetian {
@@ -52,7 +61,16 @@ struct Services {
     std::filesystem::path programFolder;  // the folder of the executable
     SkinPorts* skins = nullptr;           // null: the skin operations do nothing
     LogPort* log = nullptr;               // null: nothing is recorded
+    // The backups' folder and clock, and the order of texts for a sort;
+    // null: the platform's folders, the system clock, GBK byte order.
+    FolderPort* folders = nullptr;
+    ClockPort* clock = nullptr;
+    CollationPort* collation = nullptr;
+    DataDialogPort* dialogs = nullptr;  // null: the data items that need one do nothing
 };
+
+// The backups' folder: "备份" beside the data file.
+std::filesystem::path BackupFolderPath(const std::filesystem::path& programFolder);
 
 // The data file's path: the program's folder, "/", "数据.ini".
 std::filesystem::path DataFilePath(const std::filesystem::path& programFolder);
@@ -64,6 +82,19 @@ class LedgerApp {
     RecordGrid& Grid() { return grid_; }
     DataFile& File() { return file_; }
     CellEditor& Editor() { return editor_; }
+    // Export, import, backups, sort and find (DataCommands.h).
+    DataCommands& Data() { return data_; }
+    // The menu's data items and their keys (DataActions.h).
+    DataActions& DataMenu() { return dataActions_; }
+    BackupKeeper& Backups() { return keeper_; }
+    // Working the grid: the current cell and its keys, the row commands and
+    // the clipboard, the undo history.
+    GridCursor& Cursor() { return cursor_; }
+    RowCommands& Rows() { return rows_; }
+    GridHistory& History() { return history_; }
+    // True once a recalculation has run: numbers that count differently
+    // from how they read are marked from then on.
+    bool HasRecalculated() const { return recalculated_; }
 
     // The window's "created" event: the rows and the totals from 数据.ini,
     // once the file is this run's to write or the user chose a read-only run
@@ -121,19 +152,35 @@ class LedgerApp {
     // False when it did not start (closing, or no thread).
     bool StartWorker(const char* name, std::function<void()> work);
     class Running;
+    // True when a backup failed before the save that has just ended, the save
+    // went through, and no such failure has been told yet this run.
+    bool BackupFailureToTell(bool saved);
 
     MainControls c_;
     Services s_;
     CellEditor editor_;
     RecordGrid grid_;
+    // Every replacement of the data file (a save, the totals, the skin key)
+    // first keeps the file being replaced in the backup folder.
+    GbkByteCollation byteCollation_;
+    BackupKeeper keeper_;
+    BackingUpFileSystem backingUp_;
+    GridHistory history_;
+    GridCursor cursor_;
+    RowCommands rows_;
+    std::atomic<bool> recalculated_{false};
     DataFile file_;
     GridSaver saver_;
     std::unique_ptr<Skins> skins_;          // null without skin ports
     std::unique_ptr<FileLock> writerLock_;  // held for the life of the run
     AutosavePolicy autosave_;               // used on the UI thread only
     bool loaded_ = false;                   // LoadOnCreate has loaded the rows
+    DataCommands data_;
+    DataActions dataActions_;
     std::atomic<bool> closing_{false};
     std::atomic<bool> savedAtClose_{false};
+    std::atomic<bool> backupFailed_{false};
+    std::atomic<bool> backupFailureTold_{false};
     mutable std::mutex runningMutex_;
     mutable std::condition_variable runningDone_;
     int running_ = 0;

@@ -7,6 +7,10 @@
 // does nothing and reads as empty.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "core/Text.h"
 
 namespace hetian {
@@ -38,6 +42,14 @@ class ControlPort {
     virtual void Focus() = 0;
     // Radio buttons: the checked state. Other controls: false.
     virtual bool IsChecked() = 0;
+
+    // Edit boxes (the cell editor): selects characters start..end of the
+    // text (end -1: to its end; start == end places the caret).
+    virtual void SelectText(int /*start*/, int /*end*/) {}
+    // The first character of the text that code page 936 cannot store, as
+    // its code point; 0 when every one can be stored (GetText would turn
+    // such a character into "?").
+    virtual uint32_t FirstUnstorableCharacter() { return 0; }
 };
 
 // The grid's view: what the list view that shows the RecordGrid knows beyond
@@ -62,6 +74,27 @@ class GridViewPort {
     // Installs the 1 x 24 image list as the grid's and its header's image
     // list, which gives rows a pitch of 25 pixels.
     virtual void InstallRowHeightImages() = 0;
+
+    // Working the grid: the keyboard, the row commands and the clipboard.
+    // The horizontal scroll position in pixels (0: the first column's left
+    // edge at the grid's left edge).
+    virtual int HorizontalScrollPosition() = 0;
+    // The selected rows as ranges (first, last), in row order.
+    virtual std::vector<std::pair<int, int>> SelectedRanges() = 0;
+    // Selects exactly rows first..last, with the keyboard focus on row focus.
+    virtual void SelectRows(int first, int last, int focus) = 0;
+    virtual void SelectAllRows() = 0;
+    // Scrolls so that the row and the content pixels left..right (the cell's
+    // columns, scroll position 0) are in view.
+    virtual void ShowCell(int row, int left, int right) = 0;
+    // The list view shows `rows` rows from now on (it learns of a change of
+    // the model at once, not when the change notice arrives).
+    virtual void ShowRowCount(int rows) = 0;
+    // Rows that fit the visible area whole.
+    virtual int RowsPerPage() = 0;
+    virtual void Focus() = 0;
+    // Draws the grid again (the current cell moved).
+    virtual void Redraw() = 0;
 };
 
 }  // namespace hetian

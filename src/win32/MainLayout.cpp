@@ -63,8 +63,9 @@ const ControlClass& ClassOf(ControlKind kind) {
         {L"STATIC", SS_LEFT | SS_NOPREFIX, 0},
         // Grid: the sunken 2-pixel edge puts the cell editor inside its cell
         // (3 from a column's edge, 4 + 25 per row below the header); the row-height
-        // images are the program's own (LVS_SHAREIMAGELISTS), freed by it
-        {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | WS_TABSTOP,
+        // images are the program's own (LVS_SHAREIMAGELISTS), freed by it;
+        // the header's items are buttons: a click sorts by the column
+        {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | WS_TABSTOP,
          WS_EX_CLIENTEDGE},
     };
     // clang-format on

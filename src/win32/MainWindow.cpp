@@ -228,6 +228,9 @@ bool MainWindow::OnCreate() {
     CreatePorts();
     if (!app_->LoadOnCreate())
         return false;
+    // The remembered widths, order and place (a second read of the file:
+    // the layout belongs to the window, the load to the ledger).
+    layout_->ApplyStored(app_->File().TakeSnapshot());
     OnGridChanged();
     // The autosave's clock; it goes with the window.
     SetTimer(hwnd_, kAutosaveTimer, static_cast<UINT>(AutosavePolicy::kTick.count()), nullptr);
@@ -289,7 +292,7 @@ void MainWindow::CreateControls() {
 
 void MainWindow::CreateGridColumns() {
     // 20 left-aligned columns, full-row selection, grid lines, columns
-    // reordered by dragging their headers, no sorting.
+    // reordered by dragging their headers; a click on a header sorts.
     HWND list = Control(control::kGrid);
     constexpr DWORD kListStyle =
         LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_DOUBLEBUFFER;
@@ -340,6 +343,9 @@ LRESULT CALLBACK MainWindow::GridProc(HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 LRESULT MainWindow::OnGridMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT handled = 0;
+    if (gridInput_ && gridInput_->OnGridMessage(message, wParam, lParam, &handled))
+        return handled;
     if (message == WM_PAINT) {
         gridPainting_ = true;
         paintRow_ = -1;
@@ -367,6 +373,9 @@ LRESULT CALLBACK MainWindow::EditorProc(HWND hwnd, UINT message, WPARAM wParam, 
 }
 
 LRESULT MainWindow::OnEditorMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT handled = 0;
+    if (gridInput_ && gridInput_->OnEditorMessage(message, wParam, lParam, &handled))
+        return handled;
     if (message == WM_KEYDOWN) {
         app_->OnEditorKeyPressed(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
     } else if (message == WM_GETDLGCODE) {
@@ -408,7 +417,17 @@ void MainWindow::CreatePorts() {
                       options_.programFolder,
                       skins,
                       log_};
+    layout_ = std::make_unique<LayoutKeeper>(hwnd_, Control(control::kGrid));
+    dataDialogs_ =
+        std::make_unique<DataDialogs>(hwnd_, services.messages, [this] { layout_->Reset(); });
+    services.collation = &collation_;
+    services.dialogs = dataDialogs_.get();
     app_ = std::make_unique<LedgerApp>(controls, services);
+    dataDialogs_->SetApp(app_.get());
+    clipboard_ = std::make_unique<Win32Clipboard>(hwnd_);
+    app_->Rows().SetClipboard(clipboard_.get());
+    gridInput_ = std::make_unique<GridInput>(hwnd_, Control(control::kGrid),
+                                             Control(control::kCellEditor), *app_);
     app_->Grid().SetListener([this](RecordGrid::Change) {
         if (gridChangePending_.exchange(true))
             return;
@@ -423,17 +442,20 @@ void MainWindow::OnGridChanged() {
     if (!app_)
         return;
     HWND list = Control(control::kGrid);
+    // The list's own count is asked: the row commands set it too, at once.
     const int rows = app_->Grid().RowCount();
-    if (rows != shownRows_) {
-        shownRows_ = rows;
+    if (rows != static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)))
         SendMessageW(list, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    }
     InvalidateRect(list, nullptr, FALSE);
 }
 
 void MainWindow::OnCommand(int id, int code) {
     if (!app_ || closing_)
         return;
+    if (gridInput_ && gridInput_->OnCommand(id)) {
+        UpdateSortArrows();  // an import or a restore leaves the rows unsorted
+        return;
+    }
     for (const CommandRoute& route : kCommands) {
         if (route.id == id && route.code == code) {
             (app_.get()->*route.handler)();
@@ -449,6 +471,13 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
         OnGridText(const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)));
         return 0;
     }
+    if (header.code == LVN_COLUMNCLICK) {
+        OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+        return 0;
+    }
+    LRESULT answer = 0;
+    if (gridInput_ && gridInput_->OnNotify(header, &answer))
+        return answer;
     gridView_->OnNotify(header);
     return 0;
 }
@@ -497,6 +526,46 @@ LRESULT MainWindow::OnControlColor(UINT message, HDC dc, HWND control) {
     }
 }
 
+void MainWindow::OnColumnClick(int column) {
+    if (!app_ || closing_)
+        return;
+    app_->DataMenu().SortBy(column);
+    UpdateSortArrows();
+}
+
+void MainWindow::UpdateSortArrows() {
+    if (!app_)
+        return;
+    const SortOrder sort = app_->Data().CurrentSort();
+    HWND header =
+        reinterpret_cast<HWND>(SendMessageW(Control(control::kGrid), LVM_GETHEADER, 0, 0));
+    for (int c = 0; c < RecordGrid::kColumns; ++c) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (!SendMessageW(header, HDM_GETITEMW, c, reinterpret_cast<LPARAM>(&item)))
+            continue;
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (c == sort.column)
+            format |= sort.descending ? HDF_SORTDOWN : HDF_SORTUP;
+        if (format == item.fmt)
+            continue;
+        item.fmt = format;
+        SendMessageW(header, HDM_SETITEMW, c, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+bool MainWindow::PreTranslate(MSG& msg) {
+    bool used = false;
+    RunGuarded(log_, "find box", [&] { used = dataDialogs_ && dataDialogs_->PreTranslate(msg); });
+    return used;
+}
+
+int MainWindow::ShowCommand(int requested) const {
+    const bool plain =
+        requested == SW_SHOWNORMAL || requested == SW_SHOWDEFAULT || requested == SW_SHOW;
+    return plain && layout_ && layout_->StartMaximised() ? SW_SHOWMAXIMIZED : requested;
+}
+
 void MainWindow::OnClose() {
     if (closing_ || !app_)
         return;
@@ -509,6 +578,10 @@ void MainWindow::OnClose() {
         closing_ = false;
         return;
     }
+    // The layout goes into [界面] after the rows ([数据] stays the file's
+    // first section); a layout that cannot be written is no reason to keep
+    // the window.
+    RunGuarded(log_, "store the layout", [&] { layout_->Store(app_->File()); });
     DestroyWindow(hwnd_);
 }
 

@@ -17,8 +17,13 @@
 #include "core/win32/Handles.h"
 #include "ledger/LedgerApp.h"
 #include "win32/ControlIds.h"
+#include "win32/DataDialogs.h"
 #include "win32/FileLog.h"
+#include "win32/GridInput.h"
+#include "win32/LayoutKeeper.h"
 #include "win32/UiQueue.h"
+#include "win32/Win32Clipboard.h"
+#include "win32/Win32Collation.h"
 #include "win32/Win32Controls.h"
 #include "win32/Win32Services.h"
 #include "win32/Win32Skins.h"
@@ -52,6 +57,14 @@ class MainWindow {
     LogPort& Log() { return *log_; }
     // False once the window has been destroyed.
     bool Alive() const { return hwnd_ != nullptr; }
+    // The message loop's turn before a message is dispatched (the find box's
+    // dialog keys). True when the message was used.
+    bool PreTranslate(MSG& msg);
+    // How the program's start shows the window: maximised when it was
+    // maximised at the last close.
+    int ShowCommand(int requested) const;
+    DataDialogs* Dialogs() { return dataDialogs_.get(); }
+    LayoutKeeper* Layout() { return layout_.get(); }
 
   private:
     explicit MainWindow(MainWindowOptions options);
@@ -74,6 +87,9 @@ class MainWindow {
     void OnGridText(NMLVDISPINFOW& info);
     LRESULT OnControlColor(UINT message, HDC dc, HWND control);
     void OnGridChanged();
+    void OnColumnClick(int column);
+    // The header's arrow on the column the rows are sorted by, none elsewhere.
+    void UpdateSortArrows();
     void OnClose();
     void OnEndSession(bool ending);
     void OnDestroy();
@@ -94,7 +110,15 @@ class MainWindow {
     std::unique_ptr<Win32SkinPorts> realSkins_;
     std::vector<std::unique_ptr<WindowControl>> ports_;
     std::unique_ptr<ListGridView> gridView_;
+    // The data commands' parts; made before the app (which uses them) and
+    // gone after it.
+    Win32Collation collation_;
+    std::unique_ptr<LayoutKeeper> layout_;
+    std::unique_ptr<DataDialogs> dataDialogs_;
     std::unique_ptr<LedgerApp> app_;
+    // The grid's keys, menu and clipboard (after app_: they refer to it).
+    std::unique_ptr<Win32Clipboard> clipboard_;
+    std::unique_ptr<GridInput> gridInput_;
 
     // While the grid paints, the row it draws is fetched from the model once
     // (the list view asks for each visible cell of a row in turn): one lock
@@ -110,7 +134,6 @@ class MainWindow {
     std::mutex postMutex_;
     HWND postTarget_ = nullptr;
     std::atomic<bool> gridChangePending_{false};
-    int shownRows_ = 0;
     bool closing_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/GbkText.h"
@@ -54,6 +55,18 @@ void WindowControl::Focus() {
 
 bool WindowControl::IsChecked() {
     return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void WindowControl::SelectText(int start, int end) {
+    SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
+uint32_t WindowControl::FirstUnstorableCharacter() {
+    const int length = GetWindowTextLengthW(hwnd_);
+    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd_, wide.data(), length + 1);
+    wide.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return FirstCharacterOutsideGbk(wide);
 }
 
 int ListGridView::CurrentRow() {
@@ -110,6 +123,64 @@ void ListGridView::InstallRowHeightImages() {
     HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
     if (header)
         SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(rowHeightImages_.Get()));
+}
+
+int ListGridView::HorizontalScrollPosition() {
+    // In report view the horizontal scroll position counts pixels.
+    return GetScrollPos(list_, SB_HORZ);
+}
+
+void ListGridView::SelectRows(int first, int last, int focus) {
+    LVITEMW none{};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    LVITEMW on{};
+    on.stateMask = LVIS_SELECTED;
+    on.state = LVIS_SELECTED;
+    for (int r = std::max(first, 0); r <= last; ++r)
+        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(r),
+                     reinterpret_cast<LPARAM>(&on));
+    if (focus >= 0) {
+        LVITEMW focused{};
+        focused.stateMask = LVIS_FOCUSED;
+        focused.state = LVIS_FOCUSED;
+        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(focus),
+                     reinterpret_cast<LPARAM>(&focused));
+        SendMessageW(list_, LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(focus));
+    }
+}
+
+void ListGridView::SelectAllRows() {
+    LVITEMW all{};
+    all.stateMask = LVIS_SELECTED;
+    all.state = LVIS_SELECTED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
+}
+
+void ListGridView::ShowCell(int row, int left, int right) {
+    if (row >= 0)
+        SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    RECT client{};
+    GetClientRect(list_, &client);
+    const int scroll = HorizontalScrollPosition();
+    const int width = client.right - client.left;
+    int dx = 0;
+    if (left < scroll)
+        dx = left - scroll;
+    else if (right > scroll + width)
+        dx = std::min(right - (scroll + width), left - scroll);
+    if (dx != 0)
+        SendMessageW(list_, LVM_SCROLL, static_cast<WPARAM>(dx), 0);
+}
+
+void ListGridView::ShowRowCount(int rows) {
+    if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) != rows)
+        SendMessageW(list_, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows),
+                     LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+int ListGridView::RowsPerPage() {
+    return static_cast<int>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
 }
 
 bool ListGridView::OnNotify(const NMHDR& header) {

@@ -25,6 +25,8 @@ class WindowControl : public ControlPort {
     void SetVisible(bool visible) override;
     void Focus() override;
     bool IsChecked() override;
+    void SelectText(int start, int end) override;
+    uint32_t FirstUnstorableCharacter() override;
 
   private:
     HWND hwnd_;
@@ -48,6 +50,15 @@ class ListGridView : public GridViewPort {
     void SetBounds(const Rect& bounds) override { control_.SetBounds(bounds); }
     void SetGridLines(bool on) override;
     void InstallRowHeightImages() override;
+    int HorizontalScrollPosition() override;
+    std::vector<std::pair<int, int>> SelectedRanges() override { return selected_.Ranges(); }
+    void SelectRows(int first, int last, int focus) override;
+    void SelectAllRows() override;
+    void ShowCell(int row, int left, int right) override;
+    int RowsPerPage() override;
+    void ShowRowCount(int rows) override;
+    void Focus() override { SetFocus(list_); }
+    void Redraw() override { InvalidateRect(list_, nullptr, FALSE); }
 
     // The list view's notifications, on the UI thread. Returns true when the
     // notification was a selection change.

@@ -41,11 +41,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     });
     if (!window)
         return 1;
-    ShowWindow(window->Handle(), show);
+    ShowWindow(window->Handle(), window->ShowCommand(show));
     UpdateWindow(window->Handle());
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (window->Alive() && window->PreTranslate(msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -36,10 +36,17 @@ class FakeControl : public ControlPort {
     void SetVisible(bool visible) override { visible_ = visible; }
     void Focus() override { ++focusCount; }
     bool IsChecked() override { return checked; }
+    void SelectText(int start, int end) override {
+        selectionStart = start;
+        selectionEnd = end;
+    }
+    uint32_t FirstUnstorableCharacter() override { return unstorable; }
 
     bool checked = false;
     int focusCount = 0;
     int setTextCount = 0;
+    int selectionStart = -2, selectionEnd = -2;  // -2: never selected
+    uint32_t unstorable = 0;
 
   private:
     std::mutex mutex_;
@@ -64,6 +71,43 @@ class FakeGridView : public GridViewPort {
     void SetBounds(const Rect& b) override { bounds = b; }
     void SetGridLines(bool on) override { gridLines = on; }
     void InstallRowHeightImages() override { ++imagesInstalled; }
+
+    // Working the grid: the selection is a list of ranges, kept in step
+    // with currentRow (its first row) as the list view's would be.
+    int HorizontalScrollPosition() override { return scrollX; }
+    std::vector<std::pair<int, int>> SelectedRanges() override { return selected; }
+    void SelectRows(int first, int last, int focus) override {
+        selected.clear();
+        if (first <= last && first >= 0)
+            selected.emplace_back(first, last);
+        currentRow = selected.empty() ? -1 : first;
+        focusRow = focus;
+    }
+    void SelectAllRows() override {
+        selected.clear();
+        if (rowCount != nullptr && rowCount() > 0)
+            selected.emplace_back(0, rowCount() - 1);
+        currentRow = selected.empty() ? -1 : 0;
+    }
+    void ShowCell(int row, int left, int right) override {
+        shownRow = row;
+        shownLeft = left;
+        shownRight = right;
+    }
+    int RowsPerPage() override { return rowsPerPage; }
+    void ShowRowCount(int rows) override { shownRowCount = rows; }
+    void Focus() override { ++focusCount; }
+    void Redraw() override { ++redraws; }
+
+    int scrollX = 0;
+    std::vector<std::pair<int, int>> selected;
+    std::function<int()> rowCount;  // for SelectAllRows
+    int focusRow = -1;
+    int shownRow = -1, shownLeft = 0, shownRight = 0;
+    int rowsPerPage = 20;
+    int shownRowCount = -1;
+    int focusCount = 0;
+    int redraws = 0;
 
     int currentRow = -1;
     std::vector<int> widths;

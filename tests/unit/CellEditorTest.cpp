@@ -59,6 +59,10 @@ class LoggingEditBox : public FakeControl {
         log.push_back("get text");
         return FakeControl::GetText();
     }
+    void SelectText(int start, int end) override {
+        log.push_back("select " + std::to_string(start) + ".." + std::to_string(end));
+        FakeControl::SelectText(start, end);
+    }
     std::vector<std::string> log;
 };
 
@@ -222,13 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   {124, 125, 58, 23}}));
 
-TEST_F(CellEditorTest, ShowsThenPlacesThenFocusesThenLoadsTheText) {
+// The text is read back once it is loaded (a commit of that same text
+// changes nothing) and selected whole, so typing replaces it.
+TEST_F(CellEditorTest, ShowsThenPlacesThenFocusesThenLoadsAndSelectsTheText) {
     LoggingEditBox box;
     editor.Bind({model, view}, box);
     box.log.clear();
     view.currentRow = 2;
     editor.BeginEditAt(150);
-    EXPECT_EQ(box.log, (std::vector<std::string>{"show", "bounds", "focus", "set text"}));
+    EXPECT_EQ(box.log, (std::vector<std::string>{"show", "bounds", "focus", "set text", "get text",
+                                                 "select 0..-1"}));
 }
 
 TEST_F(CellEditorTest, ShowEditorAtInsetsTheRectangleByOnePixel) {
@@ -391,7 +398,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
 
 class CellEditorKeyTest : public CellEditorTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(CellEditorKeyTest, OnlyEnterCommits) {
+TEST_P(CellEditorKeyTest, OnlyEnterAndTabCommit) {
     const KeyCase& c = GetParam();
     view.currentRow = 3;
     editor.BeginEditAt(150);
@@ -404,9 +411,9 @@ TEST_P(CellEditorKeyTest, OnlyEnterCommits) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CellEditorKeyTest,
     ::testing::Values(KeyCase{"Enter", 13, 0, true}, KeyCase{"Enter with Shift", 13, 1, true},
-                      KeyCase{"Escape does not cancel", 27, 0, false}, KeyCase{"Tab", 9, 0, false},
-                      KeyCase{"line feed code", 10, 0, false}, KeyCase{"letter A", 65, 0, false},
-                      KeyCase{"space", 32, 0, false}));
+                      KeyCase{"Escape does not cancel", 27, 0, false}, KeyCase{"Tab", 9, 0, true},
+                      KeyCase{"Shift+Tab", 9, 1, true}, KeyCase{"line feed code", 10, 0, false},
+                      KeyCase{"letter A", 65, 0, false}, KeyCase{"space", 32, 0, false}));
 
 TEST_F(CellEditorTest, LosingTheFocusCommits) {
     view.currentRow = 0;

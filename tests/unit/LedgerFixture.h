@@ -11,6 +11,7 @@
 #include "ledger/LedgerApp.h"
 #include "support/FakePorts.h"
 #include "support/MemoryFileSystem.h"
+#include "support/MemoryFolders.h"
 
 namespace hetian::testing {
 
@@ -46,11 +47,14 @@ class LedgerFixture : public ::testing::Test {
     // A new program instance over the fixture's controls and files, with the
     // given workers and skin ports.
     void Build(WorkerPort& workers, SkinPorts* skins = nullptr) {
+        Services services{messages_, shell_, workers, ui_, files_, kFolder, skins, &log_};
+        services.folders = &folders_;
+        services.clock = &clock_;
         app_ = std::make_unique<LedgerApp>(
             MainControls{window_, grid_, editor_,
                          SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
                          browseMode_, instructions_, panel_},
-            Services{messages_, shell_, workers, ui_, files_, kFolder, skins, &log_});
+            services);
     }
     // Starts the program: the load of the window's "created" event.
     LedgerApp& Start() {
@@ -82,6 +86,8 @@ class LedgerFixture : public ::testing::Test {
     FakeUiQueue ui_;
     FakeLog log_;
     MemoryFileSystem files_;
+    MemoryFolders folders_{files_};
+    TestClock clock_;
     std::unique_ptr<LedgerApp> app_;
 };
 

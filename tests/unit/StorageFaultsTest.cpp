@@ -11,6 +11,7 @@
 
 #include "LedgerFixture.h"
 #include "core/GbkText.h"
+#include "store/Backups.h"
 #include "support/FakeSkinPorts.h"
 
 namespace hetian::testing {
@@ -89,6 +90,9 @@ TEST_P(StorageFaultsTest, OldFileSurvivesAndTheFailureIsToldAsDecided) {
     const std::string before = kHeader + Line(kCountKey, "2") + Line("1", "a" + Bars(19)) +
                                Line("2", "b" + Bars(19)) + Line(kSkinKey, "7");
     Store(before);
+    // A backup made a moment ago: the data file's replacement is not
+    // preceded by another backup, so the fault meets the data file itself.
+    files_.SetFile(BackupFolderPath(kFolder) / BackupFileName(clock_.now), before);
     StartWithSkins();
     // Changes that every write path would store: a new row and amounts.
     App().AddRow();

@@ -121,10 +121,13 @@ TEST(StressTest, ConcurrentCommandsAndEditsAlwaysLeaveAWholeFile) {
     ThreadWorkers workers;
     FakeUiQueue ui;
     CheckingFileSystem files;
+    MemoryFolders folders(files);
+    Services services{messages, shell, workers, ui, files, "/stress"};
+    services.folders = &folders;
     LedgerApp app(
         MainControls{window, gridView, editor, SummaryBoxes{income, expense, netProfit, total},
                      editMode, browseMode, instructions, panel},
-        Services{messages, shell, workers, ui, files, "/stress"});
+        services);
     app.LoadOnCreate();
 
     constexpr int kThreads = 8;

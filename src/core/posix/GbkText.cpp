@@ -55,6 +55,26 @@ Text WideToGbk(std::wstring_view wide) {
         "?", 1, sizeof(wchar_t));
 }
 
+uint32_t FirstCharacterOutsideGbk(std::wstring_view wide) {
+    iconv_t cd = iconv_open("CP936", "WCHAR_T");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return 0;
+    uint32_t refused = 0;
+    for (wchar_t w : wide) {
+        char* src = reinterpret_cast<char*>(&w);
+        size_t left = sizeof w;
+        char buf[8];
+        char* dst = buf;
+        size_t room = sizeof buf;
+        if (iconv(cd, &src, &left, &dst, &room) == static_cast<size_t>(-1)) {
+            refused = static_cast<uint32_t>(w);
+            break;
+        }
+    }
+    iconv_close(cd);
+    return refused;
+}
+
 std::string GbkToUtf8(TextView gbk) {
     return Convert("UTF-8", "CP936", gbk, "?", 1, 1);
 }

@@ -39,6 +39,37 @@ std::wstring GbkToWide(TextView gbk) {
 Text WideToGbk(std::wstring_view wide) {
     return FromWide(kGbk, wide);
 }
+uint32_t FirstCharacterOutsideGbk(std::wstring_view wide) {
+    // No best fit: a character without its own GBK code must not pass as a
+    // look-alike.
+    auto fits = [](const wchar_t* w, int n) {
+        if (n == 0)
+            return true;
+        BOOL usedDefault = FALSE;
+        char bytes[16];
+        const bool whole = n <= 2;
+        const int got =
+            WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, w, n, whole ? bytes : nullptr,
+                                whole ? sizeof bytes : 0, nullptr, &usedDefault);
+        return got > 0 && !usedDefault;
+    };
+    if (fits(wide.data(), static_cast<int>(wide.size())))
+        return 0;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const bool pair =
+            IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1]);
+        const int n = pair ? 2 : 1;
+        if (!fits(wide.data() + i, n)) {
+            if (pair)
+                return 0x10000u + ((static_cast<uint32_t>(wide[i]) - 0xD800u) << 10) +
+                       (static_cast<uint32_t>(wide[i + 1]) - 0xDC00u);
+            return static_cast<uint32_t>(wide[i]);
+        }
+        i += static_cast<size_t>(n - 1);
+    }
+    return 0;
+}
+
 size_t CopyGbkToWide(TextView gbk, wchar_t* buffer, int capacity) {
     if (buffer == nullptr || capacity <= 0)
         return 0;

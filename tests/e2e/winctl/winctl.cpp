@@ -16,6 +16,7 @@
 //   winctl list      --hwnd H --id N              {"columns", "rows": [[cell, ...], ...]}
 //   winctl count     --hwnd H --id N              {"rows"}: the list view's row count alone,
 //                                                 cheap also for a ledger of 10,000 rows
+//   winctl selected  --hwnd H --id N              {"rows": [r, ...]}: the selected rows
 //   winctl cell      --hwnd H --id N --row R --col C
 //                                                 {"text", "left", "top", "right", "bottom"}
 //   winctl dialog    --pid P | --title T  [--press ok|yes|no|cancel | --press-caption C]
@@ -437,6 +438,23 @@ int CountCommand(const Args& args) {
     return Print(Json().Number("rows", SendTo(list, LVM_GETITEMCOUNT, 0, 0)));
 }
 
+int SelectedCommand(const Args& args) {
+    HWND list = TargetArg(args);
+    if (list == nullptr || !args.Has(L"--id"))
+        return Fail(kNotFound, L"no such list view");
+    std::string rows = "[";
+    int row = -1;
+    for (;;) {
+        row = static_cast<int>(
+            SendTo(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED));
+        if (row < 0)
+            break;
+        rows += (rows.size() > 1 ? ", " : "") + std::to_string(row);
+    }
+    rows += "]";
+    return Print(Json().Add("rows", rows));
+}
+
 int CellCommand(const Args& args) {
     HWND list = TargetArg(args);
     if (list == nullptr || !args.Has(L"--id") || !args.Has(L"--row") || !args.Has(L"--col"))
@@ -595,6 +613,8 @@ int wmain(int argc, wchar_t** argv) {
         return CountCommand(args);
     if (c == L"cell")
         return CellCommand(args);
+    if (c == L"selected")
+        return SelectedCommand(args);
     if (c == L"dialog")
         return DialogCommand(args);
     if (c == L"wait-exit")

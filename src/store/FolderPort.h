@@ -1,0 +1,29 @@
+// What the backups need of a folder beyond reading and replacing files: make
+// it, list its files, remove one. A port, so tests run it in memory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace hetian {
+
+struct FolderEntry {
+    std::filesystem::path name;  // the file's name, without the folder
+    uint64_t size = 0;
+};
+
+class FolderPort {
+  public:
+    virtual ~FolderPort() = default;
+    // True when the folder exists afterwards.
+    virtual bool MakeFolder(const std::filesystem::path& folder) = 0;
+    // The plain files in the folder (none when it does not exist).
+    virtual std::vector<FolderEntry> ListFiles(const std::filesystem::path& folder) = 0;
+    virtual bool RemoveFile(const std::filesystem::path& path) = 0;
+};
+
+// The platform's folders, through std::filesystem (wide names on Windows).
+FolderPort& NativeFolders();
+
+}  // namespace hetian

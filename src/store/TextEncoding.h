@@ -1,0 +1,23 @@
+// Which encoding a file's bytes are in, told by validity: a text that is
+// valid UTF-8 is read as UTF-8, one that is not but is valid GBK (what
+// Chinese Excel and WPS save as "CSV") as GBK. Real GBK text of more than a
+// few characters is almost never valid UTF-8, whereas one byte alone says
+// nothing.
+#pragma once
+
+#include <string_view>
+
+namespace hetian {
+
+bool IsValidUtf8(std::string_view bytes);
+// GBK as code page 936 holds it: ASCII, 0x80 (the euro sign), and pairs of a
+// lead byte 0x81..0xFE and a trail byte 0x40..0xFE other than 0x7F.
+bool IsValidGbk(std::string_view bytes);
+
+enum class FileEncoding { Utf8, Gbk, Unknown };
+
+// Strips a UTF-8 byte order mark from `bytes` (then the text must be valid
+// UTF-8) and says which encoding the rest is in.
+FileEncoding DetectEncoding(std::string_view& bytes);
+
+}  // namespace hetian

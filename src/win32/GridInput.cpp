@@ -1,0 +1,250 @@
+// GridInput: the grid's keys, characters, context menu, scroll commits, and
+// the editor's Tab, Enter and wheel.
+#include "win32/GridInput.h"
+
+#include "core/GbkText.h"
+#include "editor/GridFindItem.h"
+#include "win32/GridMenu.h"
+
+namespace hetian::win32 {
+
+namespace {
+
+bool Held(int key) {
+    return GetKeyState(key) < 0;
+}
+
+}  // namespace
+
+GridInput::GridInput(HWND mainWindow, HWND grid, HWND editor, LedgerApp& app)
+    : mainWindow_(mainWindow),
+      grid_(grid),
+      editor_(editor),
+      app_(app),
+      accelerators_(BuildGridAccelerators()) {}
+
+GridInput::~GridInput() {
+    if (accelerators_ != nullptr)
+        DestroyAcceleratorTable(accelerators_);
+}
+
+void GridInput::CommitEditor() {
+    if (app_.Editor().IsOpen())
+        app_.Editor().Commit();
+}
+
+bool GridInput::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    *result = 0;
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            MSG msg{grid_, message, wParam, lParam, 0, {0, 0}};
+            if (accelerators_ != nullptr && TranslateAcceleratorW(mainWindow_, accelerators_, &msg))
+                return true;
+            return message == WM_KEYDOWN && OnKeyDown(wParam, lParam);
+        }
+        case WM_CHAR:
+            OnChar(wParam, lParam);
+            return true;
+        case WM_IME_STARTCOMPOSITION:
+            // The composition goes into the editor, opened empty on the
+            // current cell; the input method follows the keyboard focus.
+            if (!app_.Editor().IsOpen())
+                app_.Cursor().TypeOnGrid(Text());
+            if (app_.Editor().IsOpen()) {
+                *result = SendMessageW(editor_, message, wParam, lParam);
+                return true;
+            }
+            return false;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+            // The cells move: the editor writes its text first. The scroll
+            // itself goes on as usual.
+            CommitEditor();
+            return false;
+        case WM_NOTIFY: {
+            const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+            switch (header.code) {
+                case HDN_BEGINTRACKW:
+                case HDN_BEGINTRACKA:
+                case HDN_DIVIDERDBLCLICKW:
+                case HDN_DIVIDERDBLCLICKA:
+                case HDN_BEGINDRAG:
+                case HDN_ITEMCHANGINGW:
+                case HDN_ITEMCHANGINGA:
+                    CommitEditor();
+                    break;
+                default:
+                    break;
+            }
+            return false;
+        }
+        case WM_LBUTTONDOWN: {
+            // The list view selects the row (and may run its drag loop);
+            // then the cell under the pointer becomes current.
+            *result = DefSubclassProc(grid_, message, wParam, lParam);
+            OnClickAt(
+                POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return true;
+        }
+        case WM_CONTEXTMENU:
+            ShowContextMenu(lParam);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool GridInput::OnKeyDown(WPARAM key, LPARAM /*lParam*/) {
+    const bool shift = Held(VK_SHIFT);
+    const bool control = Held(VK_CONTROL);
+    GridCursor& cursor = app_.Cursor();
+    CellMove move;
+    switch (key) {
+        case VK_LEFT:
+            move = CellMove::Left;
+            break;
+        case VK_RIGHT:
+            move = CellMove::Right;
+            break;
+        case VK_UP:
+            move = CellMove::Up;
+            break;
+        case VK_DOWN:
+            move = CellMove::Down;
+            break;
+        case VK_HOME:
+            move = control ? CellMove::GridStart : CellMove::RowStart;
+            break;
+        case VK_END:
+            move = control ? CellMove::GridEnd : CellMove::RowEnd;
+            break;
+        case VK_PRIOR:
+            move = CellMove::PageUp;
+            break;
+        case VK_NEXT:
+            move = CellMove::PageDown;
+            break;
+        case VK_RETURN:
+            cursor.EditCurrent();
+            return true;
+        case VK_PROCESSKEY:
+            // An input method takes the key: its text goes to the editor.
+            if (!app_.Editor().IsOpen())
+                cursor.TypeOnGrid(Text());
+            return false;
+        case VK_APPS:
+            ShowContextMenu(-1);
+            return true;
+        default:
+            return false;
+    }
+    cursor.Move(move, shift);
+    return true;
+}
+
+void GridInput::OnChar(WPARAM wParam, LPARAM lParam) {
+    // A character that reaches the grid while the editor is open (the
+    // second half of a surrogate pair, characters typed ahead) belongs to
+    // the editor.
+    if (app_.Editor().IsOpen()) {
+        SendMessageW(editor_, WM_CHAR, wParam, lParam);
+        return;
+    }
+    // Control characters (Ctrl+letter, Enter, Tab, Backspace, Escape) open
+    // nothing; neither do they start the list view's search by typing.
+    if (wParam < 0x20 || wParam == 0x7F)
+        return;
+    app_.Cursor().TypeOnGrid(Text());
+    if (app_.Editor().IsOpen())
+        SendMessageW(editor_, WM_CHAR, wParam, lParam);
+}
+
+void GridInput::OnClickAt(POINT point) {
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    SendMessageW(grid_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    app_.Cursor().OnClick(hit.iItem, point.x);
+}
+
+void GridInput::ShowContextMenu(LPARAM at) {
+    CommitEditor();
+    POINT screen{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (at == -1) {
+        // From the keyboard: at the current cell, or the grid's corner.
+        const CellPosition cell = app_.Cursor().Current();
+        RECT rect{};
+        rect.top = cell.column;
+        rect.left = LVIR_BOUNDS;
+        if (cell.row < 0 || !SendMessageW(grid_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(cell.row),
+                                          reinterpret_cast<LPARAM>(&rect)))
+            rect = RECT{0, 0, 0, 0};
+        screen = POINT{rect.left + 4, rect.bottom};
+        ClientToScreen(grid_, &screen);
+    } else {
+        // From the mouse: the cell under the pointer becomes current (the
+        // list view has selected its row).
+        POINT client = screen;
+        ScreenToClient(grid_, &client);
+        OnClickAt(client);
+    }
+    HMENU menu = BuildGridMenu(app_);
+    if (menu == nullptr)
+        return;
+    TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y,
+                     mainWindow_, nullptr);
+    DestroyMenu(menu);
+}
+
+bool GridInput::OnNotify(const NMHDR& header, LRESULT* result) {
+    *result = 0;
+    if (header.code == LVN_ODFINDITEMW) {
+        // The list view looks for a row by its first cell's text.
+        const auto& find = reinterpret_cast<const NMLVFINDITEMW&>(header);
+        if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || find.lvfi.psz == nullptr) {
+            *result = -1;
+            return true;
+        }
+        *result = FindRowByFirstCell(app_.Grid(), WideToGbk(find.lvfi.psz), find.iStart,
+                                     (find.lvfi.flags & LVFI_PARTIAL) != 0,
+                                     (find.lvfi.flags & LVFI_WRAP) != 0);
+        return true;
+    }
+    return false;
+}
+
+bool GridInput::OnCommand(int id) {
+    if (id <= 0 || id > 0xFFFF)
+        return false;
+    return RunGridCommand(app_, static_cast<WORD>(id));
+}
+
+bool GridInput::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    *result = 0;
+    switch (message) {
+        case WM_KEYDOWN:
+            if (wParam == VK_TAB || wParam == VK_RETURN) {
+                app_.Cursor().OnEditorKey(
+                    wParam == VK_TAB ? CellEditor::kTabKey : CellEditor::kEnterKey, Held(VK_SHIFT));
+                return true;
+            }
+            return false;
+        case WM_CHAR:
+            // The characters of Tab and Enter: the key has done its work.
+            return wParam == '\t' || wParam == '\r' || wParam == '\n';
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL: {
+            // The wheel turns the grid, not the box: commit, then scroll.
+            CommitEditor();
+            SetFocus(grid_);
+            *result = SendMessageW(grid_, message, wParam, lParam);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace hetian::win32

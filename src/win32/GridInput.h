@@ -1,0 +1,56 @@
+// GridInput: what the grid and its cell editor do with the keyboard, the
+// mouse wheel, the scroll bars, the header and the context menu, beyond the
+// list view's own handling:
+//  - the navigation keys move the current cell (GridCursor), F2 and Enter
+//    edit it, a typed character (or an input method's composition) opens the
+//    editor on it and goes into the editor;
+//  - the grid's commands (GridMenu) come from the context menu (right
+//    button, the menu key, Shift+F10) and from their keys;
+//  - anything that moves the cells under an open editor (a scroll by bar,
+//    wheel or key, a column being resized or dragged) commits the editor
+//    first, so it never floats over a cell it is not editing;
+//  - in the editor, Tab and Shift+Tab commit and move on, Enter commits,
+//    and the grid gets the keyboard back.
+// The main window hands the grid's and the editor's messages here first.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "ledger/LedgerApp.h"
+
+namespace hetian::win32 {
+
+class GridInput {
+  public:
+    GridInput(HWND mainWindow, HWND grid, HWND editor, LedgerApp& app);
+    ~GridInput();
+    GridInput(const GridInput&) = delete;
+    GridInput& operator=(const GridInput&) = delete;
+
+    // A message of the grid's window procedure; true when it was handled
+    // here, with *result its result (the list view then does not see it).
+    bool OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // The same for the cell editor.
+    bool OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // The grid's notifications to the main window that are answered here
+    // (the owner-data find); true when answered, with *result the answer.
+    bool OnNotify(const NMHDR& header, LRESULT* result);
+    // The main window's WM_COMMAND: true for a grid command.
+    bool OnCommand(int id);
+
+  private:
+    void CommitEditor();
+    bool OnKeyDown(WPARAM key, LPARAM lParam);
+    void OnChar(WPARAM wParam, LPARAM lParam);
+    void ShowContextMenu(LPARAM at);
+    void OnClickAt(POINT point);
+
+    HWND mainWindow_;
+    HWND grid_;
+    HWND editor_;
+    LedgerApp& app_;
+    HACCEL accelerators_;
+};
+
+}  // namespace hetian::win32

@@ -1,0 +1,109 @@
+// The grid's command table, and the menu and accelerators made from it.
+#include "win32/GridMenu.h"
+
+#include <string>
+#include <vector>
+
+#include "core/GbkText.h"
+#include "core/Texts.h"
+
+namespace hetian::win32 {
+
+namespace {
+
+bool HasRows(LedgerApp& app) {
+    return app.Grid().RowCount() > 0;
+}
+bool CanUndo(LedgerApp& app) {
+    return app.Rows().CanUndo();
+}
+bool CanRedo(LedgerApp& app) {
+    return app.Rows().CanRedo();
+}
+bool ClipboardHasText(LedgerApp&) {
+    return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+}
+
+constexpr BYTE kCtrl = FCONTROL;
+constexpr BYTE kCtrlShift = FCONTROL | FSHIFT;
+
+}  // namespace
+
+using namespace grid_command;
+
+// clang-format off
+const GridCommand kGridCommands[] = {
+    {kEditCell,    texts::kMenuEditCell,    0,          VK_F2,     [](LedgerApp& a) { a.Cursor().EditCurrent(); }, HasRows},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kInsertAbove, texts::kMenuInsertAbove, kCtrl,      VK_INSERT, [](LedgerApp& a) { a.Rows().InsertAbove(); }, nullptr},
+    {kInsertAbove, nullptr,                 kCtrlShift, VK_OEM_PLUS, nullptr, nullptr},
+    {kInsertBelow, texts::kMenuInsertBelow, 0,          0,         [](LedgerApp& a) { a.Rows().InsertBelow(); }, nullptr},
+    {kDeleteRows,  texts::kMenuDeleteRows,  0,          VK_DELETE, [](LedgerApp& a) { a.Rows().DeleteSelected(); }, HasRows},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kCopy,        texts::kMenuCopy,        kCtrl,      'C',       [](LedgerApp& a) { a.Rows().Copy(); }, HasRows},
+    {kPaste,       texts::kMenuPaste,       kCtrl,      'V',       [](LedgerApp& a) { a.Rows().Paste(); }, ClipboardHasText},
+    {kPaste,       nullptr,                 FSHIFT,     VK_INSERT, nullptr, nullptr},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kUndo,        texts::kMenuUndo,        kCtrl,      'Z',       [](LedgerApp& a) { a.Rows().Undo(); }, CanUndo},
+    {kRedo,        texts::kMenuRedo,        kCtrl,      'Y',       [](LedgerApp& a) { a.Rows().Redo(); }, CanRedo},
+    {kRedo,        nullptr,                 kCtrlShift, 'Z',       nullptr, nullptr},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kSelectAll,   texts::kMenuSelectAll,   kCtrl,      'A',       [](LedgerApp& a) { a.Rows().SelectAll(); }, nullptr},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kExportCsv,   texts::kExportCommand,   kCtrl,      'E',       [](LedgerApp& a) { a.DataMenu().Export(); }, nullptr},
+    {kImportCsv,   texts::kImportCommand,   0,          0,         [](LedgerApp& a) { a.DataMenu().Import(); }, nullptr},
+    {kRestoreBackup, texts::kRestoreCommand, 0,         0,         [](LedgerApp& a) { a.DataMenu().Restore(); }, nullptr},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kFind,        texts::kFindCommand,     kCtrl,      'F',       [](LedgerApp& a) { a.DataMenu().OpenFind(); }, nullptr},
+    {kFindNext,    texts::kFindNextCommand, 0,          VK_F3,     [](LedgerApp& a) { a.DataMenu().FindNext(true); }, HasRows},
+    {kFindPrevious, texts::kFindPreviousCommand, FSHIFT, VK_F3,    [](LedgerApp& a) { a.DataMenu().FindNext(false); }, HasRows},
+    {0,            nullptr,                 0,          0,         nullptr, nullptr},
+    {kResetLayout, texts::kResetLayoutCommand, 0,       0,         [](LedgerApp& a) { a.DataMenu().ResetLayout(); }, nullptr},
+};
+// clang-format on
+const size_t kGridCommandCount = sizeof kGridCommands / sizeof kGridCommands[0];
+
+HMENU BuildGridMenu(LedgerApp& app) {
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < kGridCommandCount; ++i) {
+        const GridCommand& item = kGridCommands[i];
+        if (item.command == 0) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        if (item.text == nullptr)
+            continue;
+        const bool enabled = item.enabled == nullptr || item.enabled(app);
+        const std::wstring text = GbkToWide(item.text);
+        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), item.command,
+                    text.c_str());
+    }
+    return menu;
+}
+
+HACCEL BuildGridAccelerators() {
+    std::vector<ACCEL> keys;
+    for (size_t i = 0; i < kGridCommandCount; ++i) {
+        const GridCommand& item = kGridCommands[i];
+        if (item.key == 0 || item.command == 0)
+            continue;
+        keys.push_back(ACCEL{static_cast<BYTE>(FVIRTKEY | item.modifiers), item.key, item.command});
+    }
+    return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
+
+bool RunGridCommand(LedgerApp& app, WORD command) {
+    for (size_t i = 0; i < kGridCommandCount; ++i) {
+        const GridCommand& item = kGridCommands[i];
+        if (item.command != command || item.run == nullptr)
+            continue;
+        if (item.enabled == nullptr || item.enabled(app))
+            item.run(app);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace hetian::win32

@@ -1,0 +1,197 @@
+// Backups of the data file: made before a replacement, one a minute at most,
+// the newest 30 kept, never none; a failure does not stop the save.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/RecordGrid.h"
+#include "store/BackupRows.h"
+#include "store/Backups.h"
+#include "store/DataFile.h"
+#include "store/GridStore.h"
+#include "support/MemoryFolders.h"
+
+namespace hetian {
+namespace {
+
+using testing::MemoryFileSystem;
+using testing::MemoryFolders;
+using testing::TestClock;
+
+const std::filesystem::path kDataFile = std::filesystem::u8path("/app/数据.ini");
+const std::filesystem::path kFolder = std::filesystem::u8path("/app/备份");
+
+class BackupsTest : public ::testing::Test {
+  protected:
+    MemoryFileSystem files_;
+    MemoryFolders folders_{files_};
+    TestClock clock_;
+    BackupKeeper keeper_{files_, folders_, clock_, kDataFile, kFolder};
+    BackingUpFileSystem backingUp_{files_, keeper_, kDataFile};
+    DataFile file_{backingUp_, kDataFile};
+    RecordGrid grid_;
+    GridSaver saver_{file_, grid_};
+
+    // One save of a grid whose first cell tells the saves apart.
+    void SaveNumbered(int n) {
+        if (grid_.RowCount() == 0)
+            grid_.InsertRow(0, "1");
+        grid_.SetCell(0, 1, std::to_string(n));
+        ASSERT_TRUE(saver_.SaveGrid());
+    }
+    std::vector<std::string> BackupNames() {
+        std::vector<std::string> names;
+        for (const BackupFile& file : keeper_.List())
+            names.push_back(file.path.filename().u8string());
+        return names;
+    }
+    std::string Bytes(const std::filesystem::path& path) {
+        std::string bytes;
+        files_.GetFile(path, bytes);
+        return bytes;
+    }
+};
+
+TEST(BackupNames, TimeToNameAndBack) {
+    const LocalTime t{2026, 1, 2, 3, 4, 5};
+    EXPECT_EQ(BackupFileName(t).u8string(), "数据-20260102-030405.ini");
+    LocalTime back;
+    ASSERT_TRUE(ParseBackupFileName(BackupFileName(t), back));
+    EXPECT_EQ(CalendarSeconds(back), CalendarSeconds(t));
+    for (const char* other :
+         {"数据.ini", "数据-20260102-0304.ini", "数据-2026010x-030405.ini",
+          "数据-20261302-030405.ini", "data-20260102-030405.ini", "数据-20260102-030405.ini.tmp"}) {
+        EXPECT_FALSE(ParseBackupFileName(std::filesystem::u8path(other), back)) << other;
+    }
+}
+
+TEST_F(BackupsTest, AHundredSavesAMinuteApartKeepTheNewestThirty) {
+    for (int n = 1; n <= 100; ++n) {
+        SaveNumbered(n);
+        clock_.Advance(60);
+    }
+    // The first save had no file to keep: 99 backups were made, 30 remain,
+    // the newest, each holding the file as the save before it left it.
+    const std::vector<BackupFile> backups = keeper_.List();
+    ASSERT_EQ(backups.size(), 30u);
+    EXPECT_EQ(folders_.removed, 69);
+    for (size_t i = 0; i < backups.size(); ++i) {
+        const int savedBefore = 99 - static_cast<int>(i);
+        std::vector<RecordGrid::Row> rows;
+        ASSERT_TRUE(ReadBackupRows(files_, backups[i].path, rows));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][1], std::to_string(savedBefore)) << backups[i].path.u8string();
+    }
+    EXPECT_EQ(backups.front().path.filename().u8string(), "数据-20261230-103900.ini");
+    EXPECT_EQ(backups.back().path.filename().u8string(), "数据-20261230-101000.ini");
+}
+
+TEST_F(BackupsTest, AtMostOneAMinute) {
+    SaveNumbered(1);
+    SaveNumbered(2);  // the first backup: 1 as stored
+    for (int n = 3; n <= 6; ++n) {
+        clock_.Advance(10);
+        SaveNumbered(n);
+    }
+    EXPECT_EQ(BackupNames(), std::vector<std::string>{"数据-20261230-090000.ini"});
+    clock_.Advance(20);  // 60 seconds after the first backup
+    SaveNumbered(7);
+    EXPECT_EQ(BackupNames().size(), 2u);
+    // A clock put back an hour does not stop backups for an hour.
+    clock_.Advance(-3600);
+    SaveNumbered(8);
+    EXPECT_EQ(BackupNames().size(), 3u);
+}
+
+TEST_F(BackupsTest, KeepNowIgnoresTheMinuteButNeverLosesTheNewest) {
+    SaveNumbered(1);
+    SaveNumbered(2);
+    clock_.Advance(5);
+    EXPECT_EQ(keeper_.BeforeReplace(), BackupKeeper::Result::NotDue);
+    EXPECT_EQ(keeper_.KeepNow(), BackupKeeper::Result::Written);
+    EXPECT_EQ(BackupNames().size(), 2u);
+}
+
+TEST_F(BackupsTest, PruningLeavesOtherFilesAndNeverLeavesNone) {
+    // 40 backups from another day, "in the future" of the clock, and files
+    // of other names in the folder.
+    TestClock later;
+    later.now = {2027, 6, 1, 0, 0, 0};
+    for (int i = 0; i < 40; ++i) {
+        files_.SetFile(kFolder / BackupFileName(later.now), "old");
+        later.Advance(3600);
+    }
+    files_.SetFile(kFolder / "notes.txt", "mine");
+    files_.SetFile(kFolder / std::filesystem::u8path("数据.ini"), "mine too");
+    SaveNumbered(1);
+    SaveNumbered(2);
+    // The one just made is kept even though 40 "newer" ones exist; 29 of
+    // those stay with it.
+    const std::vector<std::string> names = BackupNames();
+    ASSERT_EQ(names.size(), 30u);
+    EXPECT_EQ(names.back(), "数据-20261230-090000.ini");
+    EXPECT_EQ(Bytes(kFolder / "notes.txt"), "mine");
+    EXPECT_EQ(Bytes(kFolder / std::filesystem::u8path("数据.ini")), "mine too");
+}
+
+TEST_F(BackupsTest, NoFileYetMeansNoBackup) {
+    EXPECT_EQ(keeper_.BeforeReplace(), BackupKeeper::Result::NoFile);
+    SaveNumbered(1);
+    EXPECT_TRUE(BackupNames().empty());
+}
+
+TEST_F(BackupsTest, AFailedBackupIsReportedAndTheSaveGoesOn) {
+    int reports = 0;
+    keeper_.SetFailureHandler([&](const std::filesystem::path& folder) {
+        ++reports;
+        EXPECT_EQ(folder, kFolder);
+    });
+    SaveNumbered(1);
+    files_.SetFolderReadOnly(kFolder);
+    for (int n = 2; n <= 5; ++n) {
+        SaveNumbered(n);  // asserts the save succeeded
+        clock_.Advance(120);
+    }
+    EXPECT_EQ(reports, 4);
+    EXPECT_TRUE(BackupNames().empty());
+    std::vector<RecordGrid::Row> rows;
+    ASSERT_TRUE(ReadBackupRows(files_, kDataFile, rows));
+    EXPECT_EQ(rows[0][1], "5");
+    // Nor does a folder that cannot be made stop it.
+    files_.SetFolderReadOnly(kFolder, false);
+    folders_.failMake = true;
+    SaveNumbered(6);
+    EXPECT_EQ(reports, 5);
+}
+
+TEST_F(BackupsTest, OnlyReplacementsOfTheDataFileAreBackedUp) {
+    SaveNumbered(1);
+    ASSERT_TRUE(backingUp_.ReplaceAtomically("/app/other.ini", "x"));
+    EXPECT_TRUE(BackupNames().empty());
+    ASSERT_TRUE(file_.WriteItem("a", "b", "c"));  // any replacement of the data file
+    EXPECT_EQ(BackupNames().size(), 1u);
+}
+
+TEST(BackupRows, ReadsRowsLikeTheLoadAndLeavesTheFileAlone) {
+    MemoryFileSystem files;
+    // GBK: [数据] 总数=3, row 1 good, row 2 not a row, row 3 good.
+    const std::string bars(19, '|');
+    const std::string bytes = "[\xCA\xFD\xBE\xDD]\r\n\xD7\xDC\xCA\xFD=3\r\n1=a" + bars +
+                              "\r\n2=short|\r\n3=\x96|b" + bars + "\r\n";
+    files.SetFile("/b.ini", bytes);
+    std::vector<RecordGrid::Row> rows;
+    ASSERT_TRUE(ReadBackupRows(files, "/b.ini", rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "1");
+    EXPECT_EQ(rows[0][1], "a");
+    EXPECT_EQ(rows[1][0], "2");
+    EXPECT_EQ(rows[1][1], "\x96|b");  // a GBK pair whose second byte is "|"
+    std::string after;
+    files.GetFile("/b.ini", after);
+    EXPECT_EQ(after, bytes);
+    EXPECT_FALSE(ReadBackupRows(files, "/missing.ini", rows));
+}
+
+}  // namespace
+}  // namespace hetian

@@ -2,9 +2,12 @@
 // the editor's Tab, Enter and wheel.
 #include "win32/GridInput.h"
 
+#include <string>
+
 #include "core/GbkText.h"
 #include "editor/GridFindItem.h"
 #include "win32/GridMenu.h"
+#include "win32/GridPaint.h"
 
 namespace hetian::win32 {
 
@@ -21,7 +24,10 @@ GridInput::GridInput(HWND mainWindow, HWND grid, HWND editor, LedgerApp& app)
       grid_(grid),
       editor_(editor),
       app_(app),
-      accelerators_(BuildGridAccelerators()) {}
+      accelerators_(BuildGridAccelerators()) {
+    // A cell is as long as the user makes it: no 30,000-character limit.
+    SendMessageW(editor_, EM_SETLIMITTEXT, 0, 0);
+}
 
 GridInput::~GridInput() {
     if (accelerators_ != nullptr)
@@ -198,8 +204,42 @@ void GridInput::ShowContextMenu(LPARAM at) {
     DestroyMenu(menu);
 }
 
+void GridInput::PasteIntoEditor() {
+    std::wstring text;
+    if (!OpenClipboard(editor_))
+        return;
+    if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* data = static_cast<const wchar_t*>(GlobalLock(memory))) {
+            const size_t room = GlobalSize(memory) / sizeof(wchar_t);
+            size_t length = 0;
+            while (length < room && data[length] != L'\0') ++length;
+            text.assign(data, length);
+            GlobalUnlock(memory);
+        }
+    }
+    CloseClipboard();
+    std::wstring oneLine;
+    oneLine.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            oneLine.push_back(L' ');
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+                ++i;
+        } else {
+            oneLine.push_back(text[i]);
+        }
+    }
+    SendMessageW(editor_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(oneLine.c_str()));
+}
+
 bool GridInput::OnNotify(const NMHDR& header, LRESULT* result) {
     *result = 0;
+    if (header.code == NM_CUSTOMDRAW) {
+        *result =
+            PaintGrid(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)),
+                      app_, grid_);
+        return true;
+    }
     if (header.code == LVN_ODFINDITEMW) {
         // The list view looks for a row by its first cell's text.
         const auto& find = reinterpret_cast<const NMLVFINDITEMW&>(header);
@@ -234,6 +274,11 @@ bool GridInput::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         case WM_CHAR:
             // The characters of Tab and Enter: the key has done its work.
             return wParam == '\t' || wParam == '\r' || wParam == '\n';
+        case WM_PASTE:
+            // A one-line box would keep a pasted text up to its first line
+            // break: each break becomes a blank, as a typed one does.
+            PasteIntoEditor();
+            return true;
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL: {
             // The wheel turns the grid, not the box: commit, then scroll.

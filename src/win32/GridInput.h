@@ -45,6 +45,7 @@ class GridInput {
     void OnChar(WPARAM wParam, LPARAM lParam);
     void ShowContextMenu(LPARAM at);
     void OnClickAt(POINT point);
+    void PasteIntoEditor();
 
     HWND mainWindow_;
     HWND grid_;

@@ -36,6 +36,10 @@ LRESULT PaintGrid(NMLVCUSTOMDRAW& draw, LedgerApp& app, HWND grid) {
         case CDDS_PREPAINT:
             return CDRF_NOTIFYITEMDRAW;
         case CDDS_ITEMPREPAINT:
+            // The current cell's frame takes the place of the row's dotted
+            // focus rectangle, which would be drawn over it.
+            if (static_cast<int>(draw.nmcd.dwItemSpec) == app.Cursor().Current().row)
+                draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_FOCUS);
             return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
         case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
             const int row = static_cast<int>(draw.nmcd.dwItemSpec);
@@ -52,6 +56,12 @@ LRESULT PaintGrid(NMLVCUSTOMDRAW& draw, LedgerApp& app, HWND grid) {
             RECT cell{};
             if (!GridCellRect(grid, row, current.column, &cell))
                 return CDRF_DODEFAULT;
+            // One pixel inside the cell: its left and bottom edges are the
+            // grid lines, drawn after the rows.
+            cell.left += 1;
+            cell.top += 1;
+            cell.right -= 1;
+            cell.bottom -= 1;
             HBRUSH brush = CreateSolidBrush(kCurrentCellFrame);
             const int width =
                 MulDiv(kCurrentCellFrameWidth, GetDeviceCaps(draw.nmcd.hdc, LOGPIXELSY), 96);

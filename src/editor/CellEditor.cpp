@@ -103,19 +103,24 @@ void CellEditor::Place(int32_t columnLeft, int32_t width) {
     // The row's place among the visible rows: negative above the visible
     // area, where the editor is placed without clipping.
     const int32_t v = row_ - VerticalScrollPosition();
-    const Rect grid = grid_.view->GetBounds();
-    const int32_t left = columnLeft + grid.left + kCellLeftOffset;
-    const int32_t top =
-        HeaderHeight() + kRowHeight * v + grid.top + kRowSpacing * (v + 1) + kCellTopOffset;
-    ShowEditorAt(left, top, width, kRowPitch);
+    // At 96 DPI with the pitch of 25: header + 23v + 2(v + 1) + 2, the
+    // first form's geometry.
+    GridViewPort& view = *grid_.view;
+    const int32_t measured = view.RowPitch();
+    const int32_t pitch = measured > 0 ? measured : view.ScalePixels(kRowPitch);
+    const Rect grid = view.GetBounds();
+    const int32_t left = columnLeft + grid.left + view.ScalePixels(kCellLeftOffset);
+    const int32_t top = HeaderHeight() + pitch * v + grid.top + view.ScalePixels(kRowSpacing) +
+                        view.ScalePixels(kCellTopOffset);
+    ShowEditorAt(left, top, width, pitch);
 }
 
 void CellEditor::ShowEditorAt(int32_t left, int32_t top, int32_t width, int32_t height) {
     if (!grid_.IsBound() || editBox_ == nullptr)
         return;
     editBox_->SetVisible(true);
-    editBox_->SetBounds({left + kEditorInset, top + kEditorInset, width - 2 * kEditorInset,
-                         height - 2 * kEditorInset});
+    const int32_t inset = grid_.view->ScalePixels(kEditorInset);
+    editBox_->SetBounds({left + inset, top + inset, width - 2 * inset, height - 2 * inset});
     editBox_->Focus();
     editBox_->SetText(grid_.model->GetCell(row_, column_));
     opened_ = editBox_->GetText();

@@ -42,8 +42,11 @@ struct GridRef {
 
 class CellEditor {
   public:
-    // Row pitch of the grid, as the 1 x 24 row-height images give it: a row
-    // of 23 pixels plus 2 of spacing. The editor's geometry counts on it.
+    // Row pitch of the grid at 96 DPI, as the 1 x 24 row-height images give
+    // it: a row of 23 pixels plus 2 of spacing. The editor places itself by
+    // the pitch the list view really has (GridViewPort::RowPitch); this one
+    // only stands in while the grid has no row to measure. The offsets below
+    // are at 96 DPI and scaled to the grid's.
     static constexpr int kRowHeight = 23;
     static constexpr int kRowSpacing = 2;
     static constexpr int kRowPitch = kRowHeight + kRowSpacing;

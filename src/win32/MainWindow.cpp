@@ -465,6 +465,10 @@ void MainWindow::OnCommand(int id, int code) {
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
+    // The grid's tooltip and its custom draw, find and the like.
+    LRESULT answer = 0;
+    if (gridInput_ && gridInput_->OnNotify(header, &answer))
+        return answer;
     if (header.idFrom != static_cast<UINT_PTR>(control::kGrid) || !gridView_)
         return 0;
     if (header.code == LVN_GETDISPINFOW) {
@@ -475,9 +479,6 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
         OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
         return 0;
     }
-    LRESULT answer = 0;
-    if (gridInput_ && gridInput_->OnNotify(header, &answer))
-        return answer;
     gridView_->OnNotify(header);
     return 0;
 }

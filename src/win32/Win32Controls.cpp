@@ -125,6 +125,21 @@ void ListGridView::InstallRowHeightImages() {
         SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(rowHeightImages_.Get()));
 }
 
+int ListGridView::RowPitch() {
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) <= 0 ||
+        !SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)))
+        return 0;
+    return first.bottom - first.top;
+}
+
+int ListGridView::ScalePixels(int pixelsAt96) {
+    WindowDC dc(list_);
+    const int dpi = dc.Get() ? GetDeviceCaps(dc.Get(), LOGPIXELSY) : 96;
+    return MulDiv(pixelsAt96, dpi > 0 ? dpi : 96, 96);
+}
+
 int ListGridView::HorizontalScrollPosition() {
     // In report view the horizontal scroll position counts pixels.
     return GetScrollPos(list_, SB_HORZ);

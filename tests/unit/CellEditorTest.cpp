@@ -164,6 +164,9 @@ struct PlaceCase {
     Rect gridBounds;
     int column;
     Rect editBox;
+    int scrollX = 0;    // the grid's horizontal scroll position
+    int rowPitch = 25;  // as the list view measures it
+    int dpi = 96;
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) {
     *os << c.what;
@@ -181,6 +184,9 @@ TEST_P(CellEditorPlaceTest, PlacesTheEditorInsideTheCell) {
     view.headerShown = c.headerShown;
     view.headerHeight = c.headerHeight;
     view.bounds = c.gridBounds;
+    view.scrollX = c.scrollX;
+    view.rowPitch = c.rowPitch;
+    view.dpi = c.dpi;
 
     editor.BeginEditAt(c.x);
 
@@ -224,7 +230,38 @@ INSTANTIATE_TEST_SUITE_P(
                   20,
                   Rect{10, 50, 300, 200},
                   2,
-                  {124, 125, 58, 23}}));
+                  {124, 125, 58, 23}},
+        // Scrolled right by 90: x 150 is content x 240, column 3 (170..270),
+        // whose left edge shows at 80.
+        PlaceCase{"scrolled right", 150, 0, 0, true, 20, kGrid, 3, {85, 149, 98, 23}, 90},
+        // Scrolled to the last columns: content x 1300 is column 19.
+        PlaceCase{
+            "scrolled to the last column", 600, 0, 0, true, 20, kGrid, 19, {555, 149, 68, 23}, 700},
+        // The pitch the list view has, with the offsets at 192 DPI:
+        // 40 + 29 * 5 + 124 + 4 + 4 and 110 + 1 + 6, inset by 2.
+        PlaceCase{"measured pitch at 192 DPI",
+                  150,
+                  5,
+                  0,
+                  true,
+                  40,
+                  kGrid,
+                  2,
+                  {119, 319, 56, 25},
+                  0,
+                  29,
+                  192},
+        PlaceCase{"no row measured: the default pitch",
+                  150,
+                  2,
+                  0,
+                  true,
+                  20,
+                  kGrid,
+                  2,
+                  {115, 199, 58, 23},
+                  0,
+                  0}));
 
 // The text is read back once it is loaded (a commit of that same text
 // changes nothing) and selected whole, so typing replaces it.

@@ -33,6 +33,12 @@ void WindowControl::SetBounds(const Rect& b) {
     SetWindowPos(hwnd_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+Rect WindowControl::GetClientArea() {
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    return Rect{0, 0, r.right - r.left, r.bottom - r.top};
+}
+
 bool WindowControl::IsVisible() {
     return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
 }

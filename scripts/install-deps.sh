@@ -2,7 +2,10 @@
 # Installs what building and testing need on a Debian machine: the mingw-w64
 # cross compiler (i686, posix threads), Wine with the i386 architecture, Xvfb
 # and xdotool for the window tests, CMake/Ninja, GoogleTest sources, Google
-# Benchmark, ImageMagick for screenshots and a CJK font so Chinese is readable.
+# Benchmark, ImageMagick for screenshots, and the fonts of the Wine prefix: AR PL UMing
+# for 宋体 (half-width blanks and Latin letters, as on a Chinese Windows),
+# WenQuanYi Micro Hei, and Wine's own fonts (its symbol font Marlett draws
+# the caption buttons).
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
@@ -22,7 +25,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   googletest libgtest-dev libbenchmark-dev
   wine wine32:i386 xvfb xdotool x11-utils imagemagick attr
-  fonts-wqy-microhei fonts-wine locales python3
+  fonts-arphic-uming fonts-wqy-microhei fonts-wine locales python3
 )
 
 missing=()

@@ -45,6 +45,27 @@ hetian_wine_reg_utf16() {
   { printf '\xff\xfe'; sed 's/$/\r/' "$src" | iconv -f UTF-8 -t UTF-16LE; } >"$dst"
 }
 
+# Wine draws the caption buttons (minimise, maximise, close) with glyphs of
+# its symbol font Marlett. Debian's wine keeps it in /usr/share/wine/fonts
+# (package fonts-wine) but does not load fonts from there, and a caption then
+# shows the letters "0 1 r" in some other face. Copied into the prefix's
+# Fonts folder, it is found.
+HETIAN_WINE_SYMBOL_FONTS=(/usr/share/wine/fonts /usr/lib/wine/fonts /opt/wine-stable/share/wine/fonts)
+
+# hetian_wine_install_symbol_font: puts marlett.ttf into the current prefix.
+hetian_wine_install_symbol_font() {
+  local dir fonts=$WINEPREFIX/drive_c/windows/Fonts
+  for dir in "${HETIAN_WINE_SYMBOL_FONTS[@]}"; do
+    if [ -f "$dir/marlett.ttf" ]; then
+      mkdir -p "$fonts"
+      cp "$dir/marlett.ttf" "$fonts/marlett.ttf"
+      return 0
+    fi
+  done
+  echo "wine: Wine's marlett.ttf not found (package fonts-wine): caption buttons show letters" >&2
+  return 1
+}
+
 # hetian_wine_ensure_prefix: creates the current prefix once (about 10 s,
 # under the current locale) and re-applies prefix.reg when it changed. Safe
 # to call from parallel processes; returns non-zero (and leaves no "ready"
@@ -52,7 +73,9 @@ hetian_wine_reg_utf16() {
 hetian_wine_ensure_prefix() {
   local reg=$HETIAN_WINE_LIB_DIR/prefix.reg
   local want marker=$WINEPREFIX/.hetian-ready
-  want=$(sha256sum "$reg" | cut -d' ' -f1)
+  # The mark names prefix.reg and the font step ("fonts 1"): a change of
+  # either makes every prefix apply them again.
+  want=$({ cat "$reg"; echo "fonts 1"; } | sha256sum | cut -d' ' -f1)
   # Fast path, no lock: ready and up to date.
   if [ -f "$marker" ] && [ "$(cat "$marker")" = "$want" ]; then return 0; fi
   (
@@ -85,6 +108,7 @@ hetian_wine_ensure_prefix() {
     if [ "$fresh" = 1 ]; then
       env -u DISPLAY timeout 300 wineboot -i >>"$log" 2>&1 </dev/null || fail "wineboot -i"
     fi
+    hetian_wine_install_symbol_font || fail "installing Wine's symbol font"
     hetian_wine_reg_utf16 "$reg" "$utf16"
     env -u DISPLAY timeout 120 wine regedit /S "$utf16" \
       >>"$log" 2>&1 </dev/null || fail "regedit prefix.reg"

@@ -46,6 +46,12 @@ inline constexpr int kWindowLeft = 50;
 inline constexpr int kWindowTop = 50;
 inline constexpr int kWindowWidth = 789;
 inline constexpr int kWindowHeight = 683;
+// The smallest client area the window takes (at 96 DPI): as wide as the
+// right edge of the right-most button (更换皮肤, 2 + 666 + 112), as high as
+// the grid's top (124) and its edges, header, one row and horizontal scroll
+// bar. Smaller, buttons and mode buttons would be cut off.
+inline constexpr int kMinClientWidth = 780;
+inline constexpr int kMinClientHeight = 200;
 
 // The layout table, defined in MainLayout.cpp.
 extern const ControlLayout kLayout[];

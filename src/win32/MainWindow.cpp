@@ -2,12 +2,17 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/GbkText.h"
 #include "core/Texts.h"
 #include "win32/AppMessages.h"
+#include "win32/Dpi.h"
 #include "win32/MainLayout.h"
+#include "win32/StripCaptions.h"
+#include "win32/SummaryLook.h"
+#include "win32/WindowFonts.h"
 
 namespace hetian::win32 {
 
@@ -35,17 +40,6 @@ constexpr CommandRoute kCommands[] = {
     {control::kCellEditor,         EN_KILLFOCUS, &LedgerApp::OnEditorFocusLost},
 };
 // clang-format on
-
-Font MakeSongFont(bool underline) {
-    LOGFONTW font{};
-    font.lfHeight = -16;  // 16-pixel character height
-    font.lfWeight = FW_BOLD;
-    font.lfUnderline = underline ? TRUE : FALSE;
-    font.lfCharSet = GB2312_CHARSET;
-    font.lfQuality = DEFAULT_QUALITY;
-    wcscpy_s(font.lfFaceName, L"\u5b8b\u4f53");  // 宋体
-    return Font(CreateFontIndirectW(&font));
-}
 
 // A group box's children talk to the group box; the main window handles them.
 LRESULT ForwardToMainWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -196,6 +190,16 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (app_)
                 app_->OnWindowResized();
             return 0;
+        case WM_GETMINMAXINFO: {
+            const int dpi = DpiOf(hwnd_);
+            const SIZE smallest =
+                OuterSizeFor({ScaleToDpi(kMinClientWidth, dpi), ScaleToDpi(kMinClientHeight, dpi)},
+                             static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)),
+                             static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)), dpi);
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize = POINT{smallest.cx, smallest.cy};
+            return 0;
+        }
         case WM_CLOSE:
             OnClose();
             return 0;
@@ -221,16 +225,20 @@ void MainWindow::OnCreate() {
     CreateControls();
     CreatePorts();
     app_->LoadOnCreate();
+    // The grid takes the client area from the start (the first WM_SIZE came
+    // before the controls).
+    app_->OnWindowResized();
     OnGridChanged();
 }
 
 void MainWindow::CreateControls() {
-    boldFont_ = MakeSongFont(false);
-    linkFont_ = MakeSongFont(true);
-    whiteBrush_.Reset(CreateSolidBrush(RGB(255, 255, 255)));
-    HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    fonts_ = std::make_unique<WindowFonts>(DpiOf(hwnd_), kSummaryBoxClientHeight);
+    whiteBrush_.Reset(CreateSolidBrush(kSummaryBack));
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
-    const HFONT fonts[] = {guiFont, boldFont_.Get(), linkFont_.Get()};  // by ControlFont
+    const HFONT fonts[] = {fonts_->Gui(), fonts_->Bold(), fonts_->Link()};  // by ControlFont
+    // The link labels are as tall as their font's line, so that the
+    // descenders show (and the clickable area grows with them).
+    const int linkHeight = WindowFonts::LineHeight(fonts_->Link());
 
     controls_.assign(kLayoutCount, nullptr);
     for (int i = 0; i < kLayoutCount; ++i) {
@@ -241,13 +249,18 @@ void MainWindow::CreateControls() {
             style |= WS_GROUP;  // the first radio of the mode group
         HWND parent = layout.parent == 0 ? hwnd_ : Control(static_cast<control::Id>(layout.parent));
         const std::wstring caption = layout.caption ? GbkToWide(layout.caption) : std::wstring();
+        const int height = layout.kind == ControlKind::LinkLabel
+                               ? std::max(layout.height, linkHeight)
+                               : layout.height;
         HWND child = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style,
-                                     layout.left, layout.top, layout.width, layout.height, parent,
+                                     layout.left, layout.top, layout.width, height, parent,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
                                      instance, nullptr);
         controls_[i] = child;
-        SendMessageW(child, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(fonts[static_cast<int>(layout.font)]), FALSE);
+        const HFONT font = layout.kind == ControlKind::SummaryEdit
+                               ? fonts_->Summary()
+                               : fonts[static_cast<int>(layout.font)];
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (layout.kind == ControlKind::GroupBox) {
             SetWindowSubclass(child, GuardedForward, kForwardSubclass,
                               reinterpret_cast<DWORD_PTR>(hwnd_));
@@ -262,6 +275,14 @@ void MainWindow::CreateControls() {
         SetWindowPos(Control(caption), HWND_BOTTOM, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+    // Their parts stand where 宋体 puts them, clear of the boxes and links.
+    DrawCaptionInParts(Control(control::kSummaryCaptions),
+                       {Control(control::kIncomeBox), Control(control::kExpenseBox),
+                        Control(control::kNetProfitBox), Control(control::kTotalBox)},
+                       log_);
+    DrawCaptionInParts(Control(control::kPromoStrip),
+                       {Control(control::kFirstPromoLink), Control(control::kSecondPromoLink)},
+                       log_);
     // The link labels open their address when the left button goes down.
     for (control::Id link : {control::kFirstPromoLink, control::kSecondPromoLink}) {
         SetWindowSubclass(Control(link), LinkLabelProc, kLinkSubclass,
@@ -468,9 +489,9 @@ LRESULT MainWindow::OnControlColor(UINT message, HDC dc, HWND control) {
         case control::kExpenseBox:
         case control::kNetProfitBox:
         case control::kTotalBox:
-            // The summary values: green on white.
-            SetTextColor(dc, RGB(0, 255, 0));
-            SetBkColor(dc, RGB(255, 255, 255));
+            // The summary values: green on white, dark enough to read.
+            SetTextColor(dc, kSummaryText);
+            SetBkColor(dc, kSummaryBack);
             return reinterpret_cast<LRESULT>(whiteBrush_.Get());
         case control::kSummaryCaptions:
         case control::kPromoStrip:

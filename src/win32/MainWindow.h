@@ -22,6 +22,7 @@
 #include "win32/Win32Controls.h"
 #include "win32/Win32Services.h"
 #include "win32/Win32Skins.h"
+#include "win32/WindowFonts.h"
 
 namespace hetian::win32 {
 
@@ -84,8 +85,7 @@ class MainWindow {
     LogPort* log_;
     UiQueue ui_{log_};
     std::vector<HWND> controls_;  // by id - control::kFirst
-    Font boldFont_;
-    Font linkFont_;
+    std::unique_ptr<WindowFonts> fonts_;
     Brush whiteBrush_;
 
     ShellOpen realShell_;

@@ -31,19 +31,12 @@ std::vector<PlacedPart> PlaceCaption(const std::vector<CaptionPart>& parts,
     for (size_t p = 0; p < parts.size(); ++p) {
         const int ink = p < inkWidths.size() ? std::max(0, inkWidths[p]) : 0;
         int x = static_cast<int>(parts[p].begin) * halfIdeograph;
-        // A start inside a box moves past it.
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const Span& o : obstacles) {
-                if (o.left <= x && x < o.right) {
-                    x = o.right + 1;
-                    moved = true;
-                }
-            }
-        }
-        int limit = labelWidth;  // the first pixel the ink must not reach
+        // The first pixel the ink must not reach: one before the nearest
+        // obstacle that is not wholly left of the start (a start inside a box
+        // belongs before that box), or the label's end.
+        int limit = labelWidth;
         for (const Span& o : obstacles) {
-            if (o.left > x)
+            if (o.right > x)
                 limit = std::min(limit, o.left - 1);
         }
         if (x + ink > limit) {

@@ -44,9 +44,9 @@ struct PlacedPart {
 // caption is drawn in (the width a blank has in 宋体). inkWidths[i]: how far
 // part i's ink reaches from where it starts. obstacles: the boxes and links
 // over the label, in its coordinates. labelWidth: the label's width.
-// Each part starts at begin * halfIdeograph (past any obstacle that covers
-// that point). Its ink ends one pixel before the next obstacle to its right
-// (or the label's end): when it would reach further the part moves left,
+// Each part starts at begin * halfIdeograph. Its ink ends one pixel before
+// the first obstacle not wholly left of that start (or before the label's
+// end): when it would reach further the part moves left,
 // though never closer than halfIdeograph to the ink of the part before it
 // (and never left of 0); what then still reaches the obstacle is clipped.
 std::vector<PlacedPart> PlaceCaption(const std::vector<CaptionPart>& parts,

@@ -61,7 +61,7 @@ std::vector<PlacedPart> Place(HWND label, HDC dc, const Parts& parts,
     GetWindowRect(label, &own);
     std::vector<Span> spans;
     for (HWND obstacle : obstacles) {
-        if (!IsWindowVisible(obstacle))
+        if (!(GetWindowLongW(obstacle, GWL_STYLE) & WS_VISIBLE))
             continue;
         RECT r{};
         GetWindowRect(obstacle, &r);

@@ -76,10 +76,13 @@ TEST(CaptionSegmentsTest, MovedPartKeepsAGapAfterThePartBefore) {
               (std::vector<PlacedPart>{{0, 79}, {34, 79}}));  // 30 + 4; clipped at 79
 }
 
-TEST(CaptionSegmentsTest, StartInsideABoxMovesPastIt) {
-    const auto placed = PlaceCaption({{2, 1}}, {5}, 10, {{15, 30}}, 100);
-    ASSERT_EQ(placed.size(), 1u);
-    EXPECT_EQ(placed[0], (PlacedPart{31, 100}));
+TEST(CaptionSegmentsTest, StartInsideABoxMovesBeforeIt) {
+    // A font wider than 宋体 puts the start at 20, inside the box [15, 30):
+    // the part is the caption of that box and ends before it.
+    EXPECT_EQ(PlaceCaption({{2, 1}}, {5}, 10, {{15, 30}}, 100), (std::vector<PlacedPart>{{9, 14}}));
+    // No room at all before it: clipped to nothing rather than drawn inside.
+    EXPECT_EQ(PlaceCaption({{0, 1}, {2, 1}}, {12, 5}, 10, {{15, 30}}, 100),
+              (std::vector<PlacedPart>{{0, 14}, {20, 20}}));
 }
 
 }  // namespace

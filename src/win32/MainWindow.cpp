@@ -465,6 +465,10 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
 }
 
 void MainWindow::OnGridText(NMLVDISPINFOW& info) {
+    // No row has an image: the image list is there for the row height alone.
+    // Left unanswered, the list view draws image 0 at the left of each row.
+    if (info.item.mask & LVIF_IMAGE)
+        info.item.iImage = I_IMAGENONE;
     if (!(info.item.mask & LVIF_TEXT) || info.item.pszText == nullptr || info.item.cchTextMax <= 0)
         return;
     // Copied into the control's own buffer, never more than it holds: a

@@ -96,17 +96,21 @@ void ListGridView::SetGridLines(bool on) {
 
 void ListGridView::InstallRowHeightImages() {
     if (!rowHeightImages_) {
-        // One white image, 1 x 24: rows become 24 pixels plus one of
-        // spacing, a pitch of 25. No row ever shows it.
+        // One image, 1 x 24: rows become 24 pixels plus one of spacing,
+        // a pitch of 25. No row shows it (the grid answers I_IMAGENONE).
         rowHeightImages_.Reset(ImageList_Create(1, 24, ILC_COLOR32 | ILC_MASK, 1, 0));
         WindowDC screen(nullptr);
         Bitmap image(CreateCompatibleBitmap(screen.Get(), 1, 24));
         Bitmap mask(CreateCompatibleBitmap(screen.Get(), 1, 24));
         {
+            // White image, white mask: the image is wholly transparent,
+            // should a list ever draw it.
             MemoryDC dc(CreateCompatibleDC(screen.Get()));
-            SelectedObject selected(dc.Get(), image.Get());
             RECT all{0, 0, 1, 24};
-            FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            for (HBITMAP bitmap : {image.Get(), mask.Get()}) {
+                SelectedObject selected(dc.Get(), bitmap);
+                FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            }
         }
         // The list copies both bitmaps; ours go at the end of the scope.
         ImageList_Add(rowHeightImages_.Get(), image.Get(), mask.Get());

@@ -24,13 +24,15 @@ std::vector<CaptionPart> SplitCaption(const Text& caption) {
 }
 
 std::vector<PlacedPart> PlaceCaption(const std::vector<CaptionPart>& parts,
-                                     const std::vector<int>& inkWidths, int halfIdeograph,
+                                     const std::vector<int>& inkWidths, int ideograph,
                                      const std::vector<Span>& obstacles, int labelWidth) {
     std::vector<PlacedPart> placed;
+    const int halfIdeograph = ideograph / 2;
     int previousInkEnd = -halfIdeograph;  // the first part may start at 0
     for (size_t p = 0; p < parts.size(); ++p) {
         const int ink = p < inkWidths.size() ? std::max(0, inkWidths[p]) : 0;
-        int x = static_cast<int>(parts[p].begin) * halfIdeograph;
+        // Rounded from the whole ideograph: at 120 DPI a blank is 7.5 pixels.
+        int x = static_cast<int>((static_cast<long long>(parts[p].begin) * ideograph + 1) / 2);
         // The first pixel the ink must not reach: one before the nearest
         // obstacle that is not wholly left of the start (a start inside a box
         // belongs before that box), or the label's end.

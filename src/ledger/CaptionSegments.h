@@ -40,17 +40,17 @@ struct PlacedPart {
     bool operator==(const PlacedPart& o) const { return x == o.x && clipRight == o.clipRight; }
 };
 
-// Places the parts. halfIdeograph: half the ideograph width of the font the
-// caption is drawn in (the width a blank has in 宋体). inkWidths[i]: how far
+// Places the parts. ideograph: the ideograph width of the font the caption
+// is drawn in (twice the width a blank has in 宋体). inkWidths[i]: how far
 // part i's ink reaches from where it starts. obstacles: the boxes and links
 // over the label, in its coordinates. labelWidth: the label's width.
-// Each part starts at begin * halfIdeograph. Its ink ends one pixel before
+// Each part starts at begin * ideograph / 2, rounded. Its ink ends one pixel before
 // the first obstacle not wholly left of that start (or before the label's
 // end): when it would reach further the part moves left,
-// though never closer than halfIdeograph to the ink of the part before it
+// though never closer than half an ideograph to the ink of the part before it
 // (and never left of 0); what then still reaches the obstacle is clipped.
 std::vector<PlacedPart> PlaceCaption(const std::vector<CaptionPart>& parts,
-                                     const std::vector<int>& inkWidths, int halfIdeograph,
+                                     const std::vector<int>& inkWidths, int ideograph,
                                      const std::vector<Span>& obstacles, int labelWidth);
 
 }  // namespace hetian

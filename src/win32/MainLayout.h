@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "ports/ControlPorts.h"
 #include "win32/ControlIds.h"
 
 namespace hetian::win32 {
@@ -56,5 +57,10 @@ inline constexpr int kMinClientHeight = 200;
 // The layout table, defined in MainLayout.cpp.
 extern const ControlLayout kLayout[];
 extern const int kLayoutCount;
+
+// A control's rectangle (left, top, width, height) in its parent at `dpi`:
+// the design's, given at 96 DPI, times dpi / 96. At 96 DPI it is the
+// design's exactly.
+Rect ScaledBounds(const ControlLayout& layout, int dpi);
 
 }  // namespace hetian::win32

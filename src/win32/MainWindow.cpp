@@ -93,7 +93,8 @@ LogPort* LogOf(HWND child) {
 MainWindow::MainWindow(MainWindowOptions options)
     : options_(std::move(options)),
       realLog_(options_.log ? nullptr : std::make_unique<FileLog>(options_.programFolder)),
-      log_(options_.log ? options_.log : realLog_.get()) {}
+      log_(options_.log ? options_.log : realLog_.get()),
+      dpi_(SystemDpi()) {}
 
 std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOptions options) {
     static bool registered = false;
@@ -116,10 +117,13 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOpt
         registered = true;
     }
     std::unique_ptr<MainWindow> window(new MainWindow(std::move(options)));
-    HWND hwnd =
-        CreateWindowExW(0, kClassName, GbkToWide(texts::kWindowTitle).c_str(),
-                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kWindowLeft, kWindowTop,
-                        kWindowWidth, kWindowHeight, nullptr, nullptr, instance, window.get());
+    // Made at the system's DPI; a window that opens on a monitor of another
+    // DPI gets WM_DPICHANGED and lays itself out again.
+    const int dpi = SystemDpi();
+    HWND hwnd = CreateWindowExW(0, kClassName, GbkToWide(texts::kWindowTitle).c_str(),
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kWindowLeft, kWindowTop,
+                                ScaleToDpi(kWindowWidth, dpi), ScaleToDpi(kWindowHeight, dpi),
+                                nullptr, nullptr, instance, window.get());
     if (hwnd == nullptr)
         return nullptr;
     return window;
@@ -190,8 +194,13 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (app_)
                 app_->OnWindowResized();
             return 0;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_GETMINMAXINFO: {
-            const int dpi = DpiOf(hwnd_);
+            // At the DPI the window is laid out for (set as it is made, and
+            // by WM_DPICHANGED).
+            const int dpi = dpi_;
             const SIZE smallest =
                 OuterSizeFor({ScaleToDpi(kMinClientWidth, dpi), ScaleToDpi(kMinClientHeight, dpi)},
                              static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)),
@@ -232,12 +241,11 @@ void MainWindow::OnCreate() {
 }
 
 void MainWindow::CreateControls() {
-    fonts_ = std::make_unique<WindowFonts>(DpiOf(hwnd_), kSummaryBoxClientHeight);
+    dpi_ = DpiOf(hwnd_);
+    fonts_ = std::make_unique<WindowFonts>(dpi_, SummaryClientHeight(dpi_));
     whiteBrush_.Reset(CreateSolidBrush(kSummaryBack));
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
     const HFONT fonts[] = {fonts_->Gui(), fonts_->Bold(), fonts_->Link()};  // by ControlFont
-    // The link labels are as tall as their font's line, so that the
-    // descenders show (and the clickable area grows with them).
     const int linkHeight = WindowFonts::LineHeight(fonts_->Link());
 
     controls_.assign(kLayoutCount, nullptr);
@@ -249,11 +257,9 @@ void MainWindow::CreateControls() {
             style |= WS_GROUP;  // the first radio of the mode group
         HWND parent = layout.parent == 0 ? hwnd_ : Control(static_cast<control::Id>(layout.parent));
         const std::wstring caption = layout.caption ? GbkToWide(layout.caption) : std::wstring();
-        const int height = layout.kind == ControlKind::LinkLabel
-                               ? std::max(layout.height, linkHeight)
-                               : layout.height;
+        const Rect bounds = LaidOut(layout, linkHeight);
         HWND child = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style,
-                                     layout.left, layout.top, layout.width, height, parent,
+                                     bounds.left, bounds.top, bounds.width, bounds.height, parent,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
                                      instance, nullptr);
         controls_[i] = child;
@@ -298,6 +304,62 @@ void MainWindow::CreateControls() {
                       reinterpret_cast<DWORD_PTR>(this));
 }
 
+int MainWindow::SummaryClientHeight(int dpi) {
+    // A box's height at this DPI less its thin border above and below.
+    return ScaleToDpi(16, dpi) - (16 - kSummaryBoxClientHeight);
+}
+
+Rect MainWindow::LaidOut(const ControlLayout& layout, int linkHeight) const {
+    Rect bounds = ScaledBounds(layout, dpi_);
+    // The link labels are as tall as their font's line, so that the
+    // descenders show (and the clickable area grows with them).
+    if (layout.kind == ControlKind::LinkLabel)
+        bounds.height = std::max(bounds.height, linkHeight);
+    return bounds;
+}
+
+void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0 || dpi == dpi_ || controls_.empty())
+        return;
+    const int old = dpi_;
+    dpi_ = dpi;
+    // One repaint for the whole change.
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    auto fonts = std::make_unique<WindowFonts>(dpi_, SummaryClientHeight(dpi_));
+    const HFONT byKind[] = {fonts->Gui(), fonts->Bold(), fonts->Link()};
+    const int linkHeight = WindowFonts::LineHeight(fonts->Link());
+    for (int i = 0; i < kLayoutCount; ++i) {
+        const ControlLayout& layout = kLayout[i];
+        HWND child = controls_[static_cast<size_t>(i)];
+        const HFONT font = layout.kind == ControlKind::SummaryEdit
+                               ? fonts->Summary()
+                               : byKind[static_cast<int>(layout.font)];
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        // The cell editor keeps the place its binding gives it.
+        if (layout.id == control::kCellEditor)
+            continue;
+        const Rect bounds = LaidOut(layout, linkHeight);
+        SetWindowPos(child, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The old fonts go only once no control uses them.
+    fonts_ = std::move(fonts);
+    HWND list = Control(control::kGrid);
+    for (int c = 0; c < RecordGrid::kColumns; ++c) {
+        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0));
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, c, MulDiv(width, dpi_, old));
+    }
+    if (gridView_)
+        gridView_->InstallRowHeightImages();
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (app_)
+        app_->OnWindowResized();
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd_, nullptr, nullptr,
+                 RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
 void MainWindow::CreateGridColumns() {
     // 20 left-aligned columns, full-row selection, grid lines, columns
     // reordered by dragging their headers, no sorting.
@@ -313,7 +375,7 @@ void MainWindow::CreateGridColumns() {
         LVCOLUMNW column{};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         column.fmt = LVCFMT_LEFT;
-        column.cx = texts::kColumns[c].width;
+        column.cx = ScaleToDpi(texts::kColumns[c].width, dpi_);
         column.pszText = header.data();
         column.iSubItem = c;
         SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));

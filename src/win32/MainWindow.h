@@ -18,6 +18,7 @@
 #include "ledger/LedgerApp.h"
 #include "win32/ControlIds.h"
 #include "win32/FileLog.h"
+#include "win32/MainLayout.h"
 #include "win32/UiQueue.h"
 #include "win32/Win32Controls.h"
 #include "win32/Win32Services.h"
@@ -69,6 +70,12 @@ class MainWindow {
     void OnCreate();
     void CreateControls();
     void CreateGridColumns();
+    // The control's rectangle at the window's DPI.
+    Rect LaidOut(const ControlLayout& layout, int linkHeight) const;
+    static int SummaryClientHeight(int dpi);
+    // The window moved to a monitor of another DPI: fonts, every control's
+    // rectangle and the column widths follow, then one repaint.
+    void OnDpiChanged(int dpi, const RECT& suggested);
     void CreatePorts();
     void OnCommand(int id, int code);
     LRESULT OnNotify(const NMHDR& header);
@@ -85,6 +92,7 @@ class MainWindow {
     LogPort* log_;
     UiQueue ui_{log_};
     std::vector<HWND> controls_;  // by id - control::kFirst
+    int dpi_ = 96;
     std::unique_ptr<WindowFonts> fonts_;
     Brush whiteBrush_;
 

@@ -70,7 +70,7 @@ std::vector<PlacedPart> Place(HWND label, HDC dc, const Parts& parts,
         spans.push_back(
             {static_cast<int>(r.left - own.left), static_cast<int>(r.right - own.left)});
     }
-    return PlaceCaption(parts.parts, ink, static_cast<int>(ideograph.cx) / 2, spans,
+    return PlaceCaption(parts.parts, ink, static_cast<int>(ideograph.cx), spans,
                         static_cast<int>(own.right - own.left));
 }
 

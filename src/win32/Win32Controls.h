@@ -58,6 +58,7 @@ class ListGridView : public GridViewPort {
     HWND list_;
     WindowControl control_;
     ImageList rowHeightImages_;
+    int rowHeightImagesHeight_ = 0;
     RowSelection selected_;
 };
 

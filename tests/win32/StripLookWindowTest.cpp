@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/win32/Handles.h"
+#include "win32/Dpi.h"
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
@@ -70,6 +71,7 @@ class LabelPicture {
 
 class StripLookWindowTest : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() { DeclareDpiAwareness(); }
     void SetUp() override {
         InitCommonControlsForTests();
         MainWindowOptions options;
@@ -137,11 +139,13 @@ TEST_F(StripLookWindowTest, CaptionInkStaysOutOfBoxesAndLinksUnderAnyFont) {
         const WPARAM ownSummary = SendMessageW(Control(kSummaryCaptions), WM_GETFONT, 0, 0);
         const WPARAM ownPromo = SendMessageW(Control(kPromoStrip), WM_GETFONT, 0, 0);
         Font summaryFont, promoFont;
+        // The test's fonts at the window's DPI, as its own are.
+        const int dpi = DpiOf(window_->Handle());
         if (f.face != nullptr) {
-            summaryFont.Reset(CreateFontW(-f.height, 0, 0, 0, f.weight, 0, 0, 0, DEFAULT_CHARSET, 0,
-                                          0, 0, 0, f.face));
-            promoFont.Reset(CreateFontW(-(f.height + 4), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
-                                        0, 0, 0, 0, f.face));
+            summaryFont.Reset(CreateFontW(-ScaleToDpi(f.height, dpi), 0, 0, 0, f.weight, 0, 0, 0,
+                                          DEFAULT_CHARSET, 0, 0, 0, 0, f.face));
+            promoFont.Reset(CreateFontW(-ScaleToDpi(f.height + 4, dpi), 0, 0, 0, FW_BOLD, 0, 0, 0,
+                                        DEFAULT_CHARSET, 0, 0, 0, 0, f.face));
             SendMessageW(Control(kSummaryCaptions), WM_SETFONT,
                          reinterpret_cast<WPARAM>(summaryFont.Get()), FALSE);
             SendMessageW(Control(kPromoStrip), WM_SETFONT,

@@ -28,7 +28,15 @@ hetian_wine_env() {
   HETIAN_WINE_STATE=$HETIAN_WINE_ROOT/wine/state
   HETIAN_WINE_LOG=$HETIAN_WINE_ROOT/wine/log
   export HETIAN_WINE_ROOT HETIAN_WINE_STATE HETIAN_WINE_LOG
-  export WINEPREFIX=$HETIAN_WINE_ROOT/wineprefix-${locale%%.*}
+  # HETIAN_WINE_DPI (96 when unset): a prefix of its own whose screen has
+  # that many pixels per inch (LogPixels), for the high-DPI window tests.
+  local dpi=${HETIAN_WINE_DPI:-96}
+  if [ "$dpi" = 96 ]; then
+    export WINEPREFIX=$HETIAN_WINE_ROOT/wineprefix-${locale%%.*}
+  else
+    export WINEPREFIX=$HETIAN_WINE_ROOT/wineprefix-${locale%%.*}-dpi$dpi
+  fi
+  HETIAN_WINE_PREFIX_DPI=$dpi
   export WINEARCH=win32
   export WINEDEBUG=${HETIAN_WINEDEBUG:--all}
   # Skip the Mono and Gecko install prompts.
@@ -66,6 +74,15 @@ hetian_wine_install_symbol_font() {
   return 1
 }
 
+# hetian_wine_dpi_reg DPI: the registry lines that give the screen DPI
+# pixels per inch (Wine reads the user's value, older Wine the machine's).
+hetian_wine_dpi_reg() {
+  local hex
+  hex=$(printf '%08x' "$1")
+  printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%s\n' "$hex"
+  printf '\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts]\n"LogPixels"=dword:%s\n' "$hex"
+}
+
 # hetian_wine_ensure_prefix: creates the current prefix once (about 10 s,
 # under the current locale) and re-applies prefix.reg when it changed. Safe
 # to call from parallel processes; returns non-zero (and leaves no "ready"
@@ -73,9 +90,9 @@ hetian_wine_install_symbol_font() {
 hetian_wine_ensure_prefix() {
   local reg=$HETIAN_WINE_LIB_DIR/prefix.reg
   local want marker=$WINEPREFIX/.hetian-ready
-  # The mark names prefix.reg and the font step ("fonts 1"): a change of
-  # either makes every prefix apply them again.
-  want=$({ cat "$reg"; echo "fonts 1"; } | sha256sum | cut -d' ' -f1)
+  # The mark names prefix.reg, the font step ("fonts 1") and the DPI: a
+  # change of any makes the prefix apply them again.
+  want=$({ cat "$reg"; echo "fonts 1 dpi $HETIAN_WINE_PREFIX_DPI"; } | sha256sum | cut -d' ' -f1)
   # Fast path, no lock: ready and up to date.
   if [ -f "$marker" ] && [ "$(cat "$marker")" = "$want" ]; then return 0; fi
   (
@@ -109,7 +126,8 @@ hetian_wine_ensure_prefix() {
       env -u DISPLAY timeout 300 wineboot -i >>"$log" 2>&1 </dev/null || fail "wineboot -i"
     fi
     hetian_wine_install_symbol_font || fail "installing Wine's symbol font"
-    hetian_wine_reg_utf16 "$reg" "$utf16"
+    { cat "$reg"; hetian_wine_dpi_reg "$HETIAN_WINE_PREFIX_DPI"; } >"$utf16.src"
+    hetian_wine_reg_utf16 "$utf16.src" "$utf16"
     env -u DISPLAY timeout 120 wine regedit /S "$utf16" \
       >>"$log" 2>&1 </dev/null || fail "regedit prefix.reg"
     # Stop the server: it writes the registry to disk, and a later fixture

@@ -176,7 +176,9 @@ hetian_xvfb_start() {
     [ -e "/tmp/.X$n-lock" ] && continue
     # Own session: Xvfb must outlive the (ctest) process that started it,
     # and must not hold that process's pipes.
-    setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    # HETIAN_XVFB_SCREEN: the screen's size (the 144-DPI screenshots need
+    # a screen larger than the window's 1184 x 1025).
+    setsid Xvfb ":$n" -screen 0 "${HETIAN_XVFB_SCREEN:-1280x1024}x24" -nolisten tcp -noreset \
       >"$HETIAN_WINE_LOG/xvfb-$n.log" 2>&1 </dev/null &
     xpid=$!
     local waited=0

@@ -2,9 +2,11 @@
 # Installs what building and testing need on a Debian machine: the mingw-w64
 # cross compiler (i686, posix threads), Wine with the i386 architecture, Xvfb
 # and xdotool for the window tests, CMake/Ninja, GoogleTest sources, Google
-# Benchmark, ImageMagick for screenshots, a CJK font so Chinese is readable,
-# and LibreOffice Calc without its GUI (soffice --headless) for the CSV round
-# trip through a real spreadsheet.
+# Benchmark, ImageMagick for screenshots, the fonts of the Wine prefix (AR PL
+# UMing for 宋体: half-width blanks and Latin letters, as on a Chinese Windows;
+# WenQuanYi Micro Hei; Wine's own fonts, whose symbol font Marlett draws the
+# caption buttons), and LibreOffice Calc without its GUI (soffice --headless)
+# for the CSV round trip through a real spreadsheet.
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
@@ -24,7 +26,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   googletest libgtest-dev libbenchmark-dev
   wine wine32:i386 xvfb xdotool x11-utils imagemagick attr
-  fonts-wqy-microhei fonts-wine locales python3
+  fonts-arphic-uming fonts-wqy-microhei fonts-wine locales python3
   libreoffice-calc-nogui
 )
 

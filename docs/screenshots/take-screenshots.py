@@ -4,6 +4,9 @@ and Wine prefix (tests/e2e/harness.py), a few rows typed in and recalculated,
 then the default look and a choice of skins reached with "更换皮肤", each
 picture cut to the main window.
 
+A second session repeats two of them at 144 DPI (a prefix whose screen has
+144 pixels per inch, HETIAN_WINE_DPI) on a larger virtual screen.
+
 Environment as for the end-to-end tests (see tests/e2e/harness.py), e.g.:
     HETIAN_EXE=build/win32/src/win32/hetian.exe \
     HETIAN_WINCTL=build/win32/tests/e2e/winctl.exe \
@@ -11,6 +14,7 @@ Environment as for the end-to-end tests (see tests/e2e/harness.py), e.g.:
     python3 docs/screenshots/take-screenshots.py
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -32,6 +36,8 @@ SHOTS = [
     (33, "skin-33-xuanqing"),
 ]
 PANEL_SKIN = 7  # the usage panel is shown once, in this skin
+# The same at 144 DPI: the program's own look and a dark skin.
+SHOTS_144 = [(0, "dpi144-default"), (23, "dpi144-skin-23-moye")]
 
 # Typed into the grid: (column, text) per row.
 ROWS = [  # columns that fit in the window, so no scrolling is needed
@@ -76,19 +82,19 @@ def type_rows(session, app):
     session.xdotool("mousemove", "1200", "1000")  # the pointer out of the picture
 
 
-def main():
-    with harness.WineSession("skin-screenshots", locale="zh_CN.UTF-8") as session:
+def take(shots, session_name, panel_skin=None):
+    with harness.WineSession(session_name, locale="zh_CN.UTF-8") as session:
         app = session.start_app()
         app.wait_window()
         type_rows(session, app)
         current = 0
-        for number, name in SHOTS:
+        for number, name in shots:
             while current < number:
                 app.click("按钮6")
                 current += 1
-            time.sleep(1.5)  # the engine repaints every control
+            time.sleep(1.5)  # let every control paint
             crop_to_window(session, app, session.screenshot(name), HERE / f"{name}.png")
-            if number == PANEL_SKIN:
+            if number == panel_skin:
                 app.click("按钮4")
                 time.sleep(1.0)
                 panel = f"{name}-instructions"
@@ -97,6 +103,14 @@ def main():
                 time.sleep(0.5)
         app.close()
         app.wait_exit()
+
+
+def main():
+    take(SHOTS, "skin-screenshots", PANEL_SKIN)
+    os.environ["HETIAN_WINE_DPI"] = "144"
+    os.environ["HETIAN_XVFB_SCREEN"] = "1920x1200"
+    harness.SCREEN = "1920x1200x24"
+    take(SHOTS_144, "dpi144-screenshots")
 
 
 if __name__ == "__main__":

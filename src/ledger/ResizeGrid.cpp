@@ -2,25 +2,21 @@
 
 #include <algorithm>
 
-#include "core/Conversions.h"
-
 namespace hetian {
 
 namespace {
 
-int HeldToExtent(int value) {
-    return std::clamp(value, 0, kMaxControlExtent);
+int HeldToExtent(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, 0, kMaxControlExtent));
 }
 
 }  // namespace
 
 void ResizeGrid(ControlPort& window, GridViewPort& grid) {
+    const Rect client = window.GetClientArea();
     Rect bounds = grid.GetBounds();
-    bounds.width = HeldToExtent(window.GetBounds().width);
-    grid.SetBounds(bounds);
-
-    bounds = grid.GetBounds();
-    bounds.height = HeldToExtent(RealToInt(window.GetBounds().height - kGridHeightAllowance));
+    bounds.width = HeldToExtent(static_cast<long long>(client.width) - bounds.left);
+    bounds.height = HeldToExtent(static_cast<long long>(client.height) - bounds.top);
     grid.SetBounds(bounds);
 }
 

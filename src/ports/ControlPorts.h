@@ -36,6 +36,13 @@ class ControlPort {
     virtual void SetText(const Text& text) = 0;
     virtual Rect GetBounds() = 0;
     virtual void SetBounds(const Rect& bounds) = 0;
+    // The size of the client area (left and top 0): for the main window the
+    // room inside its frame and title bar. A control without a frame of its
+    // own has the client area of its bounds.
+    virtual Rect GetClientArea() {
+        const Rect outer = GetBounds();
+        return Rect{0, 0, outer.width, outer.height};
+    }
     virtual bool IsVisible() = 0;
     virtual void SetVisible(bool visible) = 0;
     // Gives the control the keyboard focus.

@@ -4,6 +4,7 @@
 
 #include "core/Texts.h"
 #include "ledger/PromoLinks.h"
+#include "win32/Dpi.h"
 
 namespace hetian::win32 {
 
@@ -41,6 +42,15 @@ const ControlLayout kLayout[] = {
 
 const int kLayoutCount = static_cast<int>(sizeof(kLayout) / sizeof(kLayout[0]));
 static_assert(sizeof(kLayout) / sizeof(kLayout[0]) == control::kCount, "one row per control");
+
+Rect ScaledBounds(const ControlLayout& layout, int dpi) {
+    // Edges are scaled, not sizes, so that neighbours that touch at 96 DPI
+    // touch at every DPI.
+    const int left = ScaleToDpi(layout.left, dpi);
+    const int top = ScaleToDpi(layout.top, dpi);
+    return Rect{left, top, ScaleToDpi(layout.left + layout.width, dpi) - left,
+                ScaleToDpi(layout.top + layout.height, dpi) - top};
+}
 
 const ControlClass& ClassOf(ControlKind kind) {
     // clang-format off

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "ports/ControlPorts.h"
 #include "win32/ControlIds.h"
 
 namespace hetian::win32 {
@@ -46,9 +47,20 @@ inline constexpr int kWindowLeft = 50;
 inline constexpr int kWindowTop = 50;
 inline constexpr int kWindowWidth = 789;
 inline constexpr int kWindowHeight = 683;
+// The smallest client area the window takes (at 96 DPI): as wide as the
+// right edge of the right-most button (更换皮肤, 2 + 666 + 112), as high as
+// the grid's top (124) and its edges, header, one row and horizontal scroll
+// bar. Smaller, buttons and mode buttons would be cut off.
+inline constexpr int kMinClientWidth = 780;
+inline constexpr int kMinClientHeight = 200;
 
 // The layout table, defined in MainLayout.cpp.
 extern const ControlLayout kLayout[];
 extern const int kLayoutCount;
+
+// A control's rectangle (left, top, width, height) in its parent at `dpi`:
+// the design's, given at 96 DPI, times dpi / 96. At 96 DPI it is the
+// design's exactly.
+Rect ScaledBounds(const ControlLayout& layout, int dpi);
 
 }  // namespace hetian::win32

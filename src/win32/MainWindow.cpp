@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <string>
@@ -9,7 +10,11 @@
 #include "core/GbkText.h"
 #include "core/Texts.h"
 #include "win32/AppMessages.h"
+#include "win32/Dpi.h"
 #include "win32/MainLayout.h"
+#include "win32/StripCaptions.h"
+#include "win32/SummaryLook.h"
+#include "win32/WindowFonts.h"
 
 namespace hetian::win32 {
 
@@ -37,17 +42,6 @@ constexpr CommandRoute kCommands[] = {
     {control::kCellEditor,         EN_KILLFOCUS, &LedgerApp::OnEditorFocusLost},
 };
 // clang-format on
-
-Font MakeSongFont(bool underline) {
-    LOGFONTW font{};
-    font.lfHeight = -16;  // 16-pixel character height
-    font.lfWeight = FW_BOLD;
-    font.lfUnderline = underline ? TRUE : FALSE;
-    font.lfCharSet = GB2312_CHARSET;
-    font.lfQuality = DEFAULT_QUALITY;
-    wcscpy_s(font.lfFaceName, L"\u5b8b\u4f53");  // 宋体
-    return Font(CreateFontIndirectW(&font));
-}
 
 // A group box's children talk to the group box; the main window handles them.
 LRESULT ForwardToMainWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -101,7 +95,8 @@ LogPort* LogOf(HWND child) {
 MainWindow::MainWindow(MainWindowOptions options)
     : options_(std::move(options)),
       realLog_(options_.log ? nullptr : std::make_unique<FileLog>(options_.programFolder)),
-      log_(options_.log ? options_.log : realLog_.get()) {}
+      log_(options_.log ? options_.log : realLog_.get()),
+      dpi_(SystemDpi()) {}
 
 std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOptions options) {
     static bool registered = false;
@@ -124,10 +119,13 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOpt
         registered = true;
     }
     std::unique_ptr<MainWindow> window(new MainWindow(std::move(options)));
-    HWND hwnd =
-        CreateWindowExW(0, kClassName, GbkToWide(texts::kWindowTitle).c_str(),
-                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kWindowLeft, kWindowTop,
-                        kWindowWidth, kWindowHeight, nullptr, nullptr, instance, window.get());
+    // Made at the system's DPI; a window that opens on a monitor of another
+    // DPI gets WM_DPICHANGED and lays itself out again.
+    const int dpi = SystemDpi();
+    HWND hwnd = CreateWindowExW(0, kClassName, GbkToWide(texts::kWindowTitle).c_str(),
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kWindowLeft, kWindowTop,
+                                ScaleToDpi(kWindowWidth, dpi), ScaleToDpi(kWindowHeight, dpi),
+                                nullptr, nullptr, instance, window.get());
     if (hwnd == nullptr)
         return nullptr;
     return window;
@@ -202,6 +200,21 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (app_)
                 app_->OnWindowResized();
             return 0;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_GETMINMAXINFO: {
+            // At the DPI the window is laid out for (set as it is made, and
+            // by WM_DPICHANGED).
+            const int dpi = dpi_;
+            const SIZE smallest =
+                OuterSizeFor({ScaleToDpi(kMinClientWidth, dpi), ScaleToDpi(kMinClientHeight, dpi)},
+                             static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)),
+                             static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)), dpi);
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize = POINT{smallest.cx, smallest.cy};
+            return 0;
+        }
         case WM_CLOSE:
             OnClose();
             return 0;
@@ -231,6 +244,9 @@ bool MainWindow::OnCreate() {
     // The remembered widths, order and place (a second read of the file:
     // the layout belongs to the window, the load to the ledger).
     layout_->ApplyStored(app_->File().TakeSnapshot());
+    // The grid takes the client area from the start (the first WM_SIZE came
+    // before the controls).
+    app_->OnWindowResized();
     OnGridChanged();
     // The autosave's clock; it goes with the window.
     SetTimer(hwnd_, kAutosaveTimer, static_cast<UINT>(AutosavePolicy::kTick.count()), nullptr);
@@ -238,12 +254,12 @@ bool MainWindow::OnCreate() {
 }
 
 void MainWindow::CreateControls() {
-    boldFont_ = MakeSongFont(false);
-    linkFont_ = MakeSongFont(true);
-    whiteBrush_.Reset(CreateSolidBrush(RGB(255, 255, 255)));
-    HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    dpi_ = DpiOf(hwnd_);
+    fonts_ = std::make_unique<WindowFonts>(dpi_, SummaryClientHeight(dpi_));
+    whiteBrush_.Reset(CreateSolidBrush(kSummaryBack));
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
-    const HFONT fonts[] = {guiFont, boldFont_.Get(), linkFont_.Get()};  // by ControlFont
+    const HFONT fonts[] = {fonts_->Gui(), fonts_->Bold(), fonts_->Link()};  // by ControlFont
+    const int linkHeight = WindowFonts::LineHeight(fonts_->Link());
 
     controls_.assign(kLayoutCount, nullptr);
     for (int i = 0; i < kLayoutCount; ++i) {
@@ -254,13 +270,16 @@ void MainWindow::CreateControls() {
             style |= WS_GROUP;  // the first radio of the mode group
         HWND parent = layout.parent == 0 ? hwnd_ : Control(static_cast<control::Id>(layout.parent));
         const std::wstring caption = layout.caption ? GbkToWide(layout.caption) : std::wstring();
+        const Rect bounds = LaidOut(layout, linkHeight);
         HWND child = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style,
-                                     layout.left, layout.top, layout.width, layout.height, parent,
+                                     bounds.left, bounds.top, bounds.width, bounds.height, parent,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
                                      instance, nullptr);
         controls_[i] = child;
-        SendMessageW(child, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(fonts[static_cast<int>(layout.font)]), FALSE);
+        const HFONT font = layout.kind == ControlKind::SummaryEdit
+                               ? fonts_->Summary()
+                               : fonts[static_cast<int>(layout.font)];
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (layout.kind == ControlKind::GroupBox) {
             SetWindowSubclass(child, GuardedForward, kForwardSubclass,
                               reinterpret_cast<DWORD_PTR>(hwnd_));
@@ -275,6 +294,14 @@ void MainWindow::CreateControls() {
         SetWindowPos(Control(caption), HWND_BOTTOM, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+    // Their parts stand where 宋体 puts them, clear of the boxes and links.
+    DrawCaptionInParts(Control(control::kSummaryCaptions),
+                       {Control(control::kIncomeBox), Control(control::kExpenseBox),
+                        Control(control::kNetProfitBox), Control(control::kTotalBox)},
+                       log_);
+    DrawCaptionInParts(Control(control::kPromoStrip),
+                       {Control(control::kFirstPromoLink), Control(control::kSecondPromoLink)},
+                       log_);
     // The link labels open their address when the left button goes down.
     for (control::Id link : {control::kFirstPromoLink, control::kSecondPromoLink}) {
         SetWindowSubclass(Control(link), LinkLabelProc, kLinkSubclass,
@@ -288,6 +315,62 @@ void MainWindow::CreateControls() {
     // The cell editor's keys; the key still reaches the edit box.
     SetWindowSubclass(Control(control::kCellEditor), EditorProc, kEditorSubclass,
                       reinterpret_cast<DWORD_PTR>(this));
+}
+
+int MainWindow::SummaryClientHeight(int dpi) {
+    // A box's height at this DPI less its thin border above and below.
+    return ScaleToDpi(16, dpi) - (16 - kSummaryBoxClientHeight);
+}
+
+Rect MainWindow::LaidOut(const ControlLayout& layout, int linkHeight) const {
+    Rect bounds = ScaledBounds(layout, dpi_);
+    // The link labels are as tall as their font's line, so that the
+    // descenders show (and the clickable area grows with them).
+    if (layout.kind == ControlKind::LinkLabel)
+        bounds.height = std::max(bounds.height, linkHeight);
+    return bounds;
+}
+
+void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0 || dpi == dpi_ || controls_.empty())
+        return;
+    const int old = dpi_;
+    dpi_ = dpi;
+    // One repaint for the whole change.
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    auto fonts = std::make_unique<WindowFonts>(dpi_, SummaryClientHeight(dpi_));
+    const HFONT byKind[] = {fonts->Gui(), fonts->Bold(), fonts->Link()};
+    const int linkHeight = WindowFonts::LineHeight(fonts->Link());
+    for (int i = 0; i < kLayoutCount; ++i) {
+        const ControlLayout& layout = kLayout[i];
+        HWND child = controls_[static_cast<size_t>(i)];
+        const HFONT font = layout.kind == ControlKind::SummaryEdit
+                               ? fonts->Summary()
+                               : byKind[static_cast<int>(layout.font)];
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        // The cell editor keeps the place its binding gives it.
+        if (layout.id == control::kCellEditor)
+            continue;
+        const Rect bounds = LaidOut(layout, linkHeight);
+        SetWindowPos(child, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The old fonts go only once no control uses them.
+    fonts_ = std::move(fonts);
+    HWND list = Control(control::kGrid);
+    for (int c = 0; c < RecordGrid::kColumns; ++c) {
+        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0));
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, c, MulDiv(width, dpi_, old));
+    }
+    if (gridView_)
+        gridView_->InstallRowHeightImages();
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (app_)
+        app_->OnWindowResized();
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd_, nullptr, nullptr,
+                 RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void MainWindow::CreateGridColumns() {
@@ -305,7 +388,7 @@ void MainWindow::CreateGridColumns() {
         LVCOLUMNW column{};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         column.fmt = LVCFMT_LEFT;
-        column.cx = texts::kColumns[c].width;
+        column.cx = ScaleToDpi(texts::kColumns[c].width, dpi_);
         column.pszText = header.data();
         column.iSubItem = c;
         SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
@@ -484,6 +567,10 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
 }
 
 void MainWindow::OnGridText(NMLVDISPINFOW& info) {
+    // No row has an image: the image list is there for the row height alone.
+    // Left unanswered, the list view draws image 0 at the left of each row.
+    if (info.item.mask & LVIF_IMAGE)
+        info.item.iImage = I_IMAGENONE;
     if (!(info.item.mask & LVIF_TEXT) || info.item.pszText == nullptr || info.item.cchTextMax <= 0)
         return;
     // Copied into the control's own buffer, never more than it holds: a
@@ -508,9 +595,9 @@ LRESULT MainWindow::OnControlColor(UINT message, HDC dc, HWND control) {
         case control::kExpenseBox:
         case control::kNetProfitBox:
         case control::kTotalBox:
-            // The summary values: green on white.
-            SetTextColor(dc, RGB(0, 255, 0));
-            SetBkColor(dc, RGB(255, 255, 255));
+            // The summary values: green on white, dark enough to read.
+            SetTextColor(dc, kSummaryText);
+            SetBkColor(dc, kSummaryBack);
             return reinterpret_cast<LRESULT>(whiteBrush_.Get());
         case control::kSummaryCaptions:
         case control::kPromoStrip:

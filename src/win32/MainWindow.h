@@ -21,12 +21,14 @@
 #include "win32/FileLog.h"
 #include "win32/GridInput.h"
 #include "win32/LayoutKeeper.h"
+#include "win32/MainLayout.h"
 #include "win32/UiQueue.h"
 #include "win32/Win32Clipboard.h"
 #include "win32/Win32Collation.h"
 #include "win32/Win32Controls.h"
 #include "win32/Win32Services.h"
 #include "win32/Win32Skins.h"
+#include "win32/WindowFonts.h"
 
 namespace hetian::win32 {
 
@@ -81,6 +83,12 @@ class MainWindow {
     bool OnCreate();
     void CreateControls();
     void CreateGridColumns();
+    // The control's rectangle at the window's DPI.
+    Rect LaidOut(const ControlLayout& layout, int linkHeight) const;
+    static int SummaryClientHeight(int dpi);
+    // The window moved to a monitor of another DPI: fonts, every control's
+    // rectangle and the column widths follow, then one repaint.
+    void OnDpiChanged(int dpi, const RECT& suggested);
     void CreatePorts();
     void OnCommand(int id, int code);
     LRESULT OnNotify(const NMHDR& header);
@@ -100,8 +108,8 @@ class MainWindow {
     LogPort* log_;
     UiQueue ui_{log_};
     std::vector<HWND> controls_;  // by id - control::kFirst
-    Font boldFont_;
-    Font linkFont_;
+    int dpi_ = 96;
+    std::unique_ptr<WindowFonts> fonts_;
     Brush whiteBrush_;
 
     ShellOpen realShell_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/GbkText.h"
+#include "win32/Dpi.h"
 
 namespace hetian::win32 {
 
@@ -32,6 +33,12 @@ Rect WindowControl::GetBounds() {
 
 void WindowControl::SetBounds(const Rect& b) {
     SetWindowPos(hwnd_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Rect WindowControl::GetClientArea() {
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    return Rect{0, 0, r.right - r.left, r.bottom - r.top};
 }
 
 bool WindowControl::IsVisible() {
@@ -102,27 +109,40 @@ void ListGridView::SetGridLines(bool on) {
 }
 
 void ListGridView::InstallRowHeightImages() {
-    if (!rowHeightImages_) {
-        // One white image, 1 x 24: rows become 24 pixels plus one of
-        // spacing, a pitch of 25. No row ever shows it.
-        rowHeightImages_.Reset(ImageList_Create(1, 24, ILC_COLOR32 | ILC_MASK, 1, 0));
+    // The image's height follows the grid's DPI: 24 at 96 DPI.
+    const int height = ScaleToDpi(24, DpiOf(list_));
+    ImageList images;
+    if (!rowHeightImages_ || rowHeightImagesHeight_ != height) {
+        // One image, 1 x height: rows become that high plus one pixel of
+        // spacing, a pitch of 25 at 96 DPI. No row shows it (the grid
+        // answers I_IMAGENONE).
+        images.Reset(ImageList_Create(1, height, ILC_COLOR32 | ILC_MASK, 1, 0));
         WindowDC screen(nullptr);
-        Bitmap image(CreateCompatibleBitmap(screen.Get(), 1, 24));
-        Bitmap mask(CreateCompatibleBitmap(screen.Get(), 1, 24));
+        Bitmap image(CreateCompatibleBitmap(screen.Get(), 1, height));
+        Bitmap mask(CreateCompatibleBitmap(screen.Get(), 1, height));
         {
+            // White image, white mask: the image is wholly transparent,
+            // should a list ever draw it.
             MemoryDC dc(CreateCompatibleDC(screen.Get()));
-            SelectedObject selected(dc.Get(), image.Get());
-            RECT all{0, 0, 1, 24};
-            FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            RECT all{0, 0, 1, height};
+            for (HBITMAP bitmap : {image.Get(), mask.Get()}) {
+                SelectedObject selected(dc.Get(), bitmap);
+                FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            }
         }
         // The list copies both bitmaps; ours go at the end of the scope.
-        ImageList_Add(rowHeightImages_.Get(), image.Get(), mask.Get());
+        ImageList_Add(images.Get(), image.Get(), mask.Get());
     }
-    SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL,
-                 reinterpret_cast<LPARAM>(rowHeightImages_.Get()));
+    HIMAGELIST installed = images ? images.Get() : rowHeightImages_.Get();
+    SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(installed));
     HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
     if (header)
-        SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(rowHeightImages_.Get()));
+        SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(installed));
+    if (images) {
+        // The list no longer holds the old images: they may go now.
+        rowHeightImages_ = std::move(images);
+        rowHeightImagesHeight_ = height;
+    }
 }
 
 int ListGridView::RowPitch() {

@@ -21,6 +21,7 @@ class WindowControl : public ControlPort {
     void SetText(const Text& text) override;
     Rect GetBounds() override;
     void SetBounds(const Rect& bounds) override;
+    Rect GetClientArea() override;
     bool IsVisible() override;
     void SetVisible(bool visible) override;
     void Focus() override;
@@ -70,6 +71,7 @@ class ListGridView : public GridViewPort {
     HWND list_;
     WindowControl control_;
     ImageList rowHeightImages_;
+    int rowHeightImagesHeight_ = 0;
     RowSelection selected_;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Log.h"
+#include "win32/Dpi.h"
 #include "win32/MainWindow.h"
 
 namespace {
@@ -28,6 +29,8 @@ std::filesystem::path ProgramFolder() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    // Before any window: the program lays itself out at its monitor's DPI.
+    hetian::win32::DeclareDpiAwareness();
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 

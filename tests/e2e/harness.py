@@ -75,7 +75,9 @@ WINDOW_CLASS = "HetianLedgerMainWindow"
 DATA_FILE = "数据.ini"
 ENGINE_FILE = "SkinEngine.dll"
 
-SCREEN = "1280x1024x24"
+# The virtual screen; HETIAN_XVFB_SCREEN makes it larger (the 144-DPI
+# screenshots need room for a 1184 x 1025 window).
+SCREEN = os.environ.get("HETIAN_XVFB_SCREEN", "1280x1024") + "x24"
 LOCALES = ("C.UTF-8", "zh_CN.UTF-8")  # ANSI code pages 1252 and 936
 
 

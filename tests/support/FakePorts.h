@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -32,6 +33,10 @@ class FakeControl : public ControlPort {
     }
     Rect GetBounds() override { return bounds_; }
     void SetBounds(const Rect& bounds) override { bounds_ = bounds; }
+    // The client area: the bounds' size unless a test sets one.
+    Rect GetClientArea() override {
+        return client ? *client : Rect{0, 0, bounds_.width, bounds_.height};
+    }
     bool IsVisible() override { return visible_; }
     void SetVisible(bool visible) override { visible_ = visible; }
     void Focus() override { ++focusCount; }
@@ -43,6 +48,7 @@ class FakeControl : public ControlPort {
     uint32_t FirstUnstorableCharacter() override { return unstorable; }
 
     bool checked = false;
+    std::optional<Rect> client;  // none: the bounds' size
     int focusCount = 0;
     int setTextCount = 0;
     int selectionStart = -2, selectionEnd = -2;  // -2: never selected

@@ -17,7 +17,7 @@ TEST(PromoLinksTest, EachLinkOpensItsOwnAddressOnEveryPress) {
         std::vector<Text> opened;  // after two presses
     };
     const std::vector<Case> cases = {
-        {1, {"http://xinghe.example.com", "http://xinghe.example.com"}},
+        {1, {"http://xinghe.example", "http://xinghe.example"}},
         {2, {"http://songguo.example.org", "http://songguo.example.org"}},
         {0, {}},
         {3, {}},

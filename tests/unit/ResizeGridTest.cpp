@@ -1,5 +1,5 @@
-// The grid follows the window: outer width, outer height less 150, each held
-// to 0..32627, the grid's left and top unchanged.
+// The grid follows the window's client area: its right and bottom edges are
+// the client area's, each extent held to 0..32627, its left and top unchanged.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,27 +12,28 @@
 namespace hetian::testing {
 namespace {
 
-TEST(ResizeGridTest, GridTakesTheWindowsOuterSizeLessTheAllowance) {
+TEST(ResizeGridTest, GridEndsWhereTheClientAreaEnds) {
     struct Case {
-        int windowWidth, windowHeight;
+        int clientWidth, clientHeight;
         int gridWidth, gridHeight;
     };
     const std::vector<Case> cases = {
-        {789, 683, 789, 533},  // the design size: wider and taller than the grid's own
-        {1000, 800, 1000, 650},
-        {400, 151, 400, 1},
-        {400, 150, 400, 0},
-        {400, 149, 400, 0},  // never a negative height
+        {781, 655, 780, 531},  // the design size under Wine: the whole client area
+        {1000, 800, 999, 676},
+        {2, 125, 1, 1},
+        {1, 124, 0, 0},
+        {0, 100, 0, 0},  // never a negative extent
         {0, 0, 0, 0},
         {-20, -20, 0, 0},
-        {32627, 32777, 32627, 32627},
-        {32628, 32778, 32627, 32627},
+        {32628, 32751, 32627, 32627},
+        {32629, 32752, 32627, 32627},
         {INT_MAX, INT_MAX, 32627, 32627},
-        {40000, 700, 32627, 550},
+        {40000, 700, 32627, 576},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.windowWidth << " x " << c.windowHeight);
-        FakeControl window("", {50, 50, c.windowWidth, c.windowHeight});
+        SCOPED_TRACE(::testing::Message() << c.clientWidth << " x " << c.clientHeight);
+        FakeControl window("", {50, 50, 789, 683});
+        window.client = {0, 0, c.clientWidth, c.clientHeight};
         FakeGridView grid;
         grid.bounds = {1, 124, 775, 525};
         ResizeGrid(window, grid);
@@ -40,20 +41,23 @@ TEST(ResizeGridTest, GridTakesTheWindowsOuterSizeLessTheAllowance) {
     }
 }
 
-TEST(ResizeGridTest, GridKeepsWhereverItsLeftAndTopAre) {
-    FakeControl window("", {-8, -8, 1296, 1000});  // maximised: the frame off screen
+TEST(ResizeGridTest, TheOuterSizeIsNotWhatCounts) {
+    // A frame of 8 and a title bar of 31: only the room inside them counts.
+    FakeControl window("", {-8, -8, 1296, 1000});
+    window.client = {0, 0, 1280, 961};
     FakeGridView grid;
     grid.bounds = {7, 30, 10, 10};
     ResizeGrid(window, grid);
-    EXPECT_EQ(grid.bounds, (Rect{7, 30, 1296, 850}));
+    EXPECT_EQ(grid.bounds, (Rect{7, 30, 1273, 931}));
 }
 
 class ResizeGridLedgerTest : public LedgerFixture {};
 
 TEST_F(ResizeGridLedgerTest, WindowSizeChangeResizesTheGrid) {
     window_.SetBounds({50, 50, 1000, 800});
+    window_.client = {0, 0, 992, 769};
     Start().OnWindowResized();
-    EXPECT_EQ(grid_.bounds, (Rect{1, 124, 1000, 650}));
+    EXPECT_EQ(grid_.bounds, (Rect{1, 124, 991, 645}));
 }
 
 }  // namespace

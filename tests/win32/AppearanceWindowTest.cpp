@@ -261,35 +261,44 @@ TEST_F(AppearanceWindowTest, InstructionsButtonShowsAndHidesThePanel) {
     EXPECT_FALSE(IsVisible(panel));
 }
 
-TEST_F(AppearanceWindowTest, GridFollowsTheWindowsOuterSize) {
+TEST_F(AppearanceWindowTest, GridFollowsTheClientArea) {
     MainWindow& window = Open();
     HWND grid = Control(kGrid);
     struct Case {
         int width, height;
     };
-    for (const Case& c : {Case{1000, 800}, Case{640, 120}, Case{900, 500}}) {
+    // The design size first, then larger, then smaller than the smallest
+    // size the window takes.
+    for (const Case& c : {Case{789, 683}, Case{1000, 800}, Case{900, 500}, Case{640, 120}}) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
         SetWindowPos(window.Handle(), nullptr, 0, 0, c.width, c.height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        // The frame may refuse a size (a smallest height, say): the grid
-        // follows the size the window really has.
-        RECT outer{};
-        GetWindowRect(window.Handle(), &outer);
-        const int width = outer.right - outer.left;
-        const int height = outer.bottom - outer.top;
+        RECT client{};
+        GetClientRect(window.Handle(), &client);
         const RECT rect = RectIn(grid);
         EXPECT_EQ(rect.left, 1);
         EXPECT_EQ(rect.top, 124);
-        EXPECT_EQ(rect.right - rect.left, width);
-        EXPECT_EQ(rect.bottom - rect.top, height > 150 ? height - 150 : 0);
+        EXPECT_EQ(rect.right, client.right) << "the vertical scroll bar is whole";
+        EXPECT_EQ(rect.bottom, client.bottom) << "the horizontal scroll bar is whole";
     }
-    // Back to the design size: a grid wider and taller than its own design
-    // size of 775 x 525.
-    SetWindowPos(window.Handle(), nullptr, 0, 0, 789, 683,
+}
+
+TEST_F(AppearanceWindowTest, SmallestWindowKeepsEveryButtonWhole) {
+    MainWindow& window = Open();
+    SetWindowPos(window.Handle(), nullptr, 0, 0, 100, 100,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const RECT rect = RectIn(grid);
-    EXPECT_EQ(rect.right - rect.left, 789);
-    EXPECT_EQ(rect.bottom - rect.top, 533);
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    for (Id id :
+         {kAddRowButton, kSaveButton, kRecalculateButton, kInstructionsButton, kNextSkinButton,
+          kEditModeRadio, kBrowseModeRadio, kSummaryGroup, kFirstPromoLink, kSecondPromoLink}) {
+        SCOPED_TRACE(id);
+        const RECT rect = RectIn(Control(id), window.Handle());
+        EXPECT_LE(rect.right, client.right);
+        EXPECT_LE(rect.bottom, client.bottom);
+    }
+    // The grid keeps its header and a row above its horizontal scroll bar.
+    EXPECT_GE(RectIn(Control(kGrid)).bottom - RectIn(Control(kGrid)).top, 60);
 }
 
 TEST_F(AppearanceWindowTest, GroupBoxesFillTheirInsideWithTheWindowsBackground) {

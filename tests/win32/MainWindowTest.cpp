@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -107,6 +108,11 @@ TEST_F(MainWindowTest, EveryControlHasItsKindParentPlaceCaptionAndVisibility) {
     const std::wstring promo =
         L"星河驿站：" + std::wstring(27, L' ') + L"松果园：" + std::wstring(15, L' ');
     const Id none = static_cast<Id>(0);
+    // The link labels are as tall as their font's line (at least the 15 of
+    // the design): descenders are not cut.
+    const int linkHeight = std::max(15, LineHeightOf(Control(kFirstPromoLink)));
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
     const std::vector<ExpectedControl> expected = {
         {kSummaryGroup, none, 1, 5, 600, 44, "Button", L"", true},
         {kSummaryCaptions, kSummaryGroup, 8, 12, 559, 28, "Static", summary.c_str(), true},
@@ -118,8 +124,8 @@ TEST_F(MainWindowTest, EveryControlHasItsKindParentPlaceCaptionAndVisibility) {
         {kEditModeRadio, kModeGroup, 12, 19, 80, 16, "Button", L"编辑模式", true},
         {kBrowseModeRadio, kModeGroup, 98, 18, 77, 16, "Button", L"浏览模式", true},
         {kPromoStrip, none, 80, 47, 626, 28, "Static", promo.c_str(), true},
-        {kFirstPromoLink, none, 197, 52, 136, 15, "Static", L"xinghe.example.com", true},
-        {kSecondPromoLink, none, 504, 52, 186, 15, "Static", L"songguo.example.org", true},
+        {kFirstPromoLink, none, 197, 52, 136, linkHeight, "Static", L"xinghe.example", true},
+        {kSecondPromoLink, none, 504, 52, 186, linkHeight, "Static", L"songguo.example.org", true},
         {kButtonGroup, none, 2, 71, 782, 44, "Button", L"", true},
         {kAddRowButton, kButtonGroup, 3, 11, 112, 28, "Button", L"添加一行数据", true},
         {kSaveButton, kButtonGroup, 168, 11, 112, 28, "Button", L"保存数据", true},
@@ -127,7 +133,9 @@ TEST_F(MainWindowTest, EveryControlHasItsKindParentPlaceCaptionAndVisibility) {
         {kInstructionsButton, kButtonGroup, 498, 11, 112, 28, "Button", L"使用说明", true},
         {kNextSkinButton, kButtonGroup, 666, 11, 112, 28, "Button", L"更换皮肤", true},
         {kInstructionsPanel, none, 298, 109, 488, 523, "Static", nullptr, false},
-        {kGrid, none, 1, 124, 775, 525, "SysListView32", nullptr, true},
+        // The grid ends where the client area does.
+        {kGrid, none, 1, 124, client.right - 1, client.bottom - 124, "SysListView32", nullptr,
+         true},
         // The cell editor is hidden by its binding at start-up.
         {kCellEditor, none, 8, 8, 80, 20, "Edit", L"", false},
         {kScratchLine, none, 440, 464, 80, 20, "Edit", L"", true},

@@ -57,6 +57,30 @@ inline RECT RectIn(HWND control, HWND window = nullptr) {
     return rect;
 }
 
+// The height of one line (cell height and leading) of the control's font,
+// and the width of its text in that font.
+inline int LineHeightOf(HWND control) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight + metrics.tmExternalLeading;
+}
+inline int TextWidthOf(HWND control) {
+    const std::wstring text = TextOf(control);
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
 // A cell's text as the list view shows it (the grid is owner-data, so this
 // asks the window, which asks the model).
 inline std::wstring GridCell(HWND grid, int row, int column) {

@@ -61,3 +61,18 @@ function(hetian_wine_discover target)
                 TIMEOUT 120)
     endforeach()
 endfunction()
+
+# hetian_wine_dpi_tests(<target> <filter>): the target's tests that match the
+# filter once more in prefixes whose screens have 120, 144 and 192 DPI
+# (LogPixels), under code page 936: <target>.dpi<N>.
+function(hetian_wine_dpi_tests target filter)
+    foreach(dpi 120 144 192)
+        add_test(NAME ${target}.dpi${dpi}
+                 COMMAND ${HETIAN_WINE_RUN} $<TARGET_FILE:${target}> --gtest_filter=${filter})
+        set_tests_properties(${target}.dpi${dpi} PROPERTIES
+            FIXTURES_REQUIRED wine
+            ENVIRONMENT "HETIAN_WINE_ROOT=${HETIAN_WINE_ROOT};HETIAN_WINE_LOCALE=zh_CN.UTF-8;HETIAN_WINE_DPI=${dpi}"
+            LABELS "dpi;cp936"
+            TIMEOUT 300)
+    endforeach()
+endfunction()

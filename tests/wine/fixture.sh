@@ -20,12 +20,12 @@ root=$HETIAN_WINE_ROOT
 # prefixes and the Xvfb named in the state file (only if that PID is still
 # an Xvfb).
 stop_run() {
-  local locale
-  for locale in "${HETIAN_WINE_LOCALES[@]}"; do
-    hetian_wine_env "$root" "$locale"
-    [ -d "$WINEPREFIX" ] || continue
-    wineserver -k >>"$HETIAN_WINE_LOG/wineserver.log" 2>&1 </dev/null || true
-    wineserver -w >>"$HETIAN_WINE_LOG/wineserver.log" 2>&1 </dev/null || true
+  local prefix
+  # Every prefix of this tree, those of the high-DPI tests included.
+  for prefix in "$root"/wineprefix-*; do
+    [ -d "$prefix" ] || continue
+    WINEPREFIX=$prefix wineserver -k >>"$HETIAN_WINE_LOG/wineserver.log" 2>&1 </dev/null || true
+    WINEPREFIX=$prefix wineserver -w >>"$HETIAN_WINE_LOG/wineserver.log" 2>&1 </dev/null || true
   done
   hetian_xvfb_stop "$(hetian_wine_state_get XVFB_PID)"
   rm -f "$HETIAN_WINE_STATE"

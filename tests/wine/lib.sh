@@ -28,7 +28,15 @@ hetian_wine_env() {
   HETIAN_WINE_STATE=$HETIAN_WINE_ROOT/wine/state
   HETIAN_WINE_LOG=$HETIAN_WINE_ROOT/wine/log
   export HETIAN_WINE_ROOT HETIAN_WINE_STATE HETIAN_WINE_LOG
-  export WINEPREFIX=$HETIAN_WINE_ROOT/wineprefix-${locale%%.*}
+  # HETIAN_WINE_DPI (96 when unset): a prefix of its own whose screen has
+  # that many pixels per inch (LogPixels), for the high-DPI window tests.
+  local dpi=${HETIAN_WINE_DPI:-96}
+  if [ "$dpi" = 96 ]; then
+    export WINEPREFIX=$HETIAN_WINE_ROOT/wineprefix-${locale%%.*}
+  else
+    export WINEPREFIX=$HETIAN_WINE_ROOT/wineprefix-${locale%%.*}-dpi$dpi
+  fi
+  HETIAN_WINE_PREFIX_DPI=$dpi
   export WINEARCH=win32
   export WINEDEBUG=${HETIAN_WINEDEBUG:--all}
   # Skip the Mono and Gecko install prompts.
@@ -45,6 +53,36 @@ hetian_wine_reg_utf16() {
   { printf '\xff\xfe'; sed 's/$/\r/' "$src" | iconv -f UTF-8 -t UTF-16LE; } >"$dst"
 }
 
+# Wine draws the caption buttons (minimise, maximise, close) with glyphs of
+# its symbol font Marlett. Debian's wine keeps it in /usr/share/wine/fonts
+# (package fonts-wine) but does not load fonts from there, and a caption then
+# shows the letters "0 1 r" in some other face. Copied into the prefix's
+# Fonts folder, it is found.
+HETIAN_WINE_SYMBOL_FONTS=(/usr/share/wine/fonts /usr/lib/wine/fonts /opt/wine-stable/share/wine/fonts)
+
+# hetian_wine_install_symbol_font: puts marlett.ttf into the current prefix.
+hetian_wine_install_symbol_font() {
+  local dir fonts=$WINEPREFIX/drive_c/windows/Fonts
+  for dir in "${HETIAN_WINE_SYMBOL_FONTS[@]}"; do
+    if [ -f "$dir/marlett.ttf" ]; then
+      mkdir -p "$fonts"
+      cp "$dir/marlett.ttf" "$fonts/marlett.ttf"
+      return 0
+    fi
+  done
+  echo "wine: Wine's marlett.ttf not found (package fonts-wine): caption buttons show letters" >&2
+  return 1
+}
+
+# hetian_wine_dpi_reg DPI: the registry lines that give the screen DPI
+# pixels per inch (Wine reads the user's value, older Wine the machine's).
+hetian_wine_dpi_reg() {
+  local hex
+  hex=$(printf '%08x' "$1")
+  printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%s\n' "$hex"
+  printf '\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts]\n"LogPixels"=dword:%s\n' "$hex"
+}
+
 # hetian_wine_ensure_prefix: creates the current prefix once (about 10 s,
 # under the current locale) and re-applies prefix.reg when it changed. Safe
 # to call from parallel processes; returns non-zero (and leaves no "ready"
@@ -52,7 +90,9 @@ hetian_wine_reg_utf16() {
 hetian_wine_ensure_prefix() {
   local reg=$HETIAN_WINE_LIB_DIR/prefix.reg
   local want marker=$WINEPREFIX/.hetian-ready
-  want=$(sha256sum "$reg" | cut -d' ' -f1)
+  # The mark names prefix.reg, the font step ("fonts 1") and the DPI: a
+  # change of any makes the prefix apply them again.
+  want=$({ cat "$reg"; echo "fonts 1 dpi $HETIAN_WINE_PREFIX_DPI"; } | sha256sum | cut -d' ' -f1)
   # Fast path, no lock: ready and up to date.
   if [ -f "$marker" ] && [ "$(cat "$marker")" = "$want" ]; then return 0; fi
   (
@@ -85,7 +125,9 @@ hetian_wine_ensure_prefix() {
     if [ "$fresh" = 1 ]; then
       env -u DISPLAY timeout 300 wineboot -i >>"$log" 2>&1 </dev/null || fail "wineboot -i"
     fi
-    hetian_wine_reg_utf16 "$reg" "$utf16"
+    hetian_wine_install_symbol_font || fail "installing Wine's symbol font"
+    { cat "$reg"; hetian_wine_dpi_reg "$HETIAN_WINE_PREFIX_DPI"; } >"$utf16.src"
+    hetian_wine_reg_utf16 "$utf16.src" "$utf16"
     env -u DISPLAY timeout 120 wine regedit /S "$utf16" \
       >>"$log" 2>&1 </dev/null || fail "regedit prefix.reg"
     # Stop the server: it writes the registry to disk, and a later fixture
@@ -134,7 +176,9 @@ hetian_xvfb_start() {
     [ -e "/tmp/.X$n-lock" ] && continue
     # Own session: Xvfb must outlive the (ctest) process that started it,
     # and must not hold that process's pipes.
-    setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    # HETIAN_XVFB_SCREEN: the screen's size (the 144-DPI screenshots need
+    # a screen larger than the window's 1184 x 1025).
+    setsid Xvfb ":$n" -screen 0 "${HETIAN_XVFB_SCREEN:-1280x1024}x24" -nolisten tcp -noreset \
       >"$HETIAN_WINE_LOG/xvfb-$n.log" 2>&1 </dev/null &
     xpid=$!
     local waited=0

@@ -462,8 +462,17 @@ bool IsAdopted(HWND hwnd) {
 
 void DressTree(HWND top) {
     std::shared_ptr<Theme> theme = CurrentTheme();
+    // Nothing paints while the windows are being dressed (a control would
+    // show the new look beside others still in the old one): redraw is off
+    // for the whole tree, then one full repaint. A hidden window stays
+    // hidden (WM_SETREDRAW TRUE would mark it visible).
+    const bool shown = IsWindowVisible(top) != FALSE;
+    if (shown)
+        SendMessageW(top, WM_SETREDRAW, FALSE, 0);
     DressOne(top, theme.get());
     EnumChildWindows(top, DressChild, reinterpret_cast<LPARAM>(theme.get()));
+    if (shown)
+        SendMessageW(top, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(top, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }

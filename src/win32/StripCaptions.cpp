@@ -1,0 +1,154 @@
+#include "win32/StripCaptions.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "core/GbkText.h"
+#include "core/win32/Handles.h"
+#include "win32/Win32Controls.h"
+
+namespace hetian::win32 {
+
+namespace {
+
+constexpr UINT_PTR kCaptionSubclass = 11;
+
+struct CaptionState {
+    std::vector<HWND> obstacles;
+    LogPort* log;
+};
+
+// The caption's text and its parts, in GBK (the byte offsets of the places)
+// and in UTF-16 (what is drawn).
+struct Parts {
+    std::vector<CaptionPart> parts;
+    std::vector<std::wstring> wide;
+};
+
+Parts PartsOf(HWND label) {
+    Parts result;
+    const Text text = WindowControl(label).GetText();
+    result.parts = SplitCaption(text);
+    for (const CaptionPart& part : result.parts)
+        result.wide.push_back(GbkToWide(text.substr(part.begin, part.length)));
+    return result;
+}
+
+// How far the ink of `text` reaches from its start: its advance, less the
+// blank its last character leaves at its right (a full-width colon's ink
+// is in its left half).
+int InkWidth(HDC dc, const std::wstring& text) {
+    if (text.empty())
+        return 0;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ABC abc{};
+    const UINT last = text.back();
+    int trailing = 0;
+    if (GetCharABCWidthsW(dc, last, last, &abc) && abc.abcC > 0)
+        trailing = abc.abcC;
+    return static_cast<int>(size.cx) - trailing;
+}
+
+std::vector<PlacedPart> Place(HWND label, HDC dc, const Parts& parts,
+                              const std::vector<HWND>& obstacles) {
+    SIZE ideograph{};
+    GetTextExtentPoint32W(dc, L"\u5b8b", 1, &ideograph);
+    std::vector<int> ink;
+    for (const std::wstring& wide : parts.wide) ink.push_back(InkWidth(dc, wide));
+    RECT own{};
+    GetWindowRect(label, &own);
+    std::vector<Span> spans;
+    for (HWND obstacle : obstacles) {
+        if (!(GetWindowLongW(obstacle, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT r{};
+        GetWindowRect(obstacle, &r);
+        if (r.bottom <= own.top || r.top >= own.bottom)
+            continue;  // beside the label, not over it
+        spans.push_back(
+            {static_cast<int>(r.left - own.left), static_cast<int>(r.right - own.left)});
+    }
+    return PlaceCaption(parts.parts, ink, static_cast<int>(ideograph.cx), spans,
+                        static_cast<int>(own.right - own.left));
+}
+
+void Paint(HWND label, HDC dc, const CaptionState& state) {
+    RECT client{};
+    GetClientRect(label, &client);
+    HWND parent = GetParent(label);
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+    if (brush != nullptr && brush != GetStockObject(NULL_BRUSH))
+        FillRect(dc, &client, brush);
+    auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    SelectedObject selected(dc, font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    SetBkMode(dc, TRANSPARENT);
+    const Parts parts = PartsOf(label);
+    const std::vector<PlacedPart> placed = Place(label, dc, parts, state.obstacles);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        RECT clip{placed[i].x, client.top, placed[i].clipRight, client.bottom};
+        ExtTextOutW(dc, placed[i].x, 0, ETO_CLIPPED, &clip, parts.wide[i].c_str(),
+                    static_cast<UINT>(parts.wide[i].size()), nullptr);
+    }
+}
+
+LRESULT CALLBACK CaptionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR data) {
+    auto* state = reinterpret_cast<CaptionState*>(data);
+    LRESULT result = 0;
+    bool handled = false;
+    RunGuarded(state->log, "strip caption", [&] {
+        switch (message) {
+            case WM_PAINT: {
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(hwnd, &ps);
+                Paint(hwnd, dc, *state);
+                EndPaint(hwnd, &ps);
+                handled = true;
+                break;
+            }
+            case WM_PRINTCLIENT:
+                Paint(hwnd, reinterpret_cast<HDC>(wParam), *state);
+                handled = true;
+                break;
+            case WM_SETTEXT:
+            case WM_SETFONT:
+                // The static control paints the new text itself; the parts
+                // are drawn on the next paint instead.
+                result = DefSubclassProc(hwnd, message, wParam, lParam);
+                InvalidateRect(hwnd, nullptr, TRUE);
+                handled = true;
+                break;
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(hwnd, CaptionProc, kCaptionSubclass);
+                delete state;
+                state = nullptr;
+                break;
+            default:
+                break;
+        }
+    });
+    return handled ? result : DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::vector<PlacedPart> PlaceLabelCaption(HWND label, const std::vector<HWND>& obstacles) {
+    WindowDC dc(label);
+    auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    SelectedObject selected(dc.Get(),
+                            font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    return Place(label, dc.Get(), PartsOf(label), obstacles);
+}
+
+void DrawCaptionInParts(HWND label, std::vector<HWND> obstacles, LogPort* log) {
+    auto* state = new CaptionState{std::move(obstacles), log};
+    if (!SetWindowSubclass(label, CaptionProc, kCaptionSubclass,
+                           reinterpret_cast<DWORD_PTR>(state)))
+        delete state;
+    InvalidateRect(label, nullptr, TRUE);
+}
+
+}  // namespace hetian::win32

@@ -80,6 +80,13 @@ class BackingUpFileSystem : public FileSystem {
     BackingUpFileSystem(FileSystem& inner, BackupKeeper& keeper, std::filesystem::path dataFile)
         : inner_(inner), keeper_(keeper), dataFile_(std::move(dataFile)) {}
 
+    // Everything but a replacement of the data file goes straight through:
+    // the failure reasons and the writer lock are the inner layer's.
+    std::string LastFailure() const override { return inner_.LastFailure(); }
+    LockResult LockForWriting(const std::filesystem::path& path,
+                              std::unique_ptr<FileLock>& lock) override {
+        return inner_.LockForWriting(path, lock);
+    }
     ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) override {
         return inner_.ReadAll(path, bytes);
     }

@@ -49,6 +49,7 @@ MemoryFileSystem& MemoryFileSystem::operator=(const MemoryFileSystem& other) {
     lastPartialWrite_ = other.lastPartialWrite_;
     reads_ = other.reads_;
     replaces_ = other.replaces_;
+    replacesOf_ = other.replacesOf_;
     return *this;
 }
 
@@ -160,9 +161,10 @@ bool MemoryFileSystem::ReplaceAtomically(const std::filesystem::path& path,
                                          std::string_view bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++replaces_;
+    const std::filesystem::path key = Key(path);
+    ++replacesOf_[key];
     if (throwOnReplaces_)
         throw std::bad_alloc();
-    const std::filesystem::path key = Key(path);
     if (PowerGoesNow()) {
         if (cutHere_) {
             // The replacement the cut landed in: its name may have reached
@@ -307,6 +309,12 @@ int MemoryFileSystem::ReadCount() const {
 int MemoryFileSystem::ReplaceCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return replaces_;
+}
+
+int MemoryFileSystem::ReplaceCount(const std::filesystem::path& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = replacesOf_.find(Key(path));
+    return found == replacesOf_.end() ? 0 : found->second;
 }
 
 }  // namespace hetian::testing

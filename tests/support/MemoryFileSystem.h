@@ -91,6 +91,8 @@ class MemoryFileSystem : public FileSystem {
     // Calls so far, failed ones included.
     int ReadCount() const;
     int ReplaceCount() const;
+    // Replacements of that one file (a backup beside it is another file).
+    int ReplaceCount(const std::filesystem::path& path) const;
 
   private:
     static std::filesystem::path Key(const std::filesystem::path& path);
@@ -123,6 +125,7 @@ class MemoryFileSystem : public FileSystem {
     std::string lastPartialWrite_;
     int reads_ = 0;
     int replaces_ = 0;
+    std::map<std::filesystem::path, int> replacesOf_;
 };
 
 }  // namespace hetian::testing

@@ -77,11 +77,11 @@ TEST_F(AutosaveTest, AFailureIsToldOnceAndTriedAgainUntilItWorks) {
     const auto shown = messages_.Taken();
     EXPECT_EQ(shown.back().text,
               Text(texts::kAutosaveFailedText) + PathToGbk(DataPath()) + texts::kAutosaveRetryText);
-    const int tries = files_.ReplaceCount();
+    const int tries = files_.ReplaceCount(DataPath());
     RunUntil(30000ms);
     EXPECT_EQ(Errors(), 1) << "not at every try";
-    EXPECT_GT(files_.ReplaceCount(), tries) << "tried again";
-    EXPECT_LE(files_.ReplaceCount() - tries, 6) << "every quiet span, not at every tick";
+    EXPECT_GT(files_.ReplaceCount(DataPath()), tries) << "tried again";
+    EXPECT_LE(files_.ReplaceCount(DataPath()) - tries, 6) << "every quiet span, not at every tick";
     files_.FailReplaces(false);
     RunUntil(36000ms);
     EXPECT_TRUE(StoredHas("1=typed|"));

@@ -70,6 +70,7 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
     // Called on the thread that was saving; the save command tells the
     // user (BackupFailureToTell).
     keeper_.SetFailureHandler([this](const std::filesystem::path&) { backupFailed_ = true; });
+    keeper_.SetWrittenHandler([this] { backupFailed_ = false; });
 }
 
 bool LedgerApp::LoadOnCreate() {

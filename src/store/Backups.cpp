@@ -59,6 +59,11 @@ void BackupKeeper::SetFailureHandler(
     onFailure_ = std::move(handler);
 }
 
+void BackupKeeper::SetWrittenHandler(std::function<void()> handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    onWritten_ = std::move(handler);
+}
+
 std::vector<BackupFile> BackupKeeper::List() {
     std::vector<BackupFile> backups;
     for (const FolderEntry& entry : folders_.ListFiles(folder_)) {
@@ -97,6 +102,8 @@ BackupKeeper::Result BackupKeeper::Keep(bool force) {
     if (!files_.ReplaceAtomically(folder_ / name, bytes))
         return Fail();
     Prune(name);
+    if (onWritten_)
+        onWritten_();
     return Result::Written;
 }
 

@@ -57,6 +57,9 @@ class BackupKeeper {
     // thread that was saving (the program tells the user once, and only
     // when the save itself went through).
     void SetFailureHandler(std::function<void(const std::filesystem::path& folder)> handler);
+    // Called each time a backup is written: a failure before it no longer
+    // stands (the file now being replaced is kept).
+    void SetWrittenHandler(std::function<void()> handler);
 
   private:
     Result Keep(bool force);
@@ -70,6 +73,7 @@ class BackupKeeper {
     std::filesystem::path folder_;
     std::mutex mutex_;
     std::function<void(const std::filesystem::path&)> onFailure_;
+    std::function<void()> onWritten_;
 };
 
 // The file layer under the data file with the backups built in: a

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ledger/WindowPlacement.h"
@@ -56,8 +57,14 @@ void LayoutKeeper::ApplyColumns(const ColumnLayout& columns) {
 void LayoutKeeper::ApplyWindow(const WindowBox& box) {
     std::vector<ScreenRect> areas;
     EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+    // A stored size below the window's minimum grows to it before the box is
+    // placed, so the grown window still lies on the monitor.
+    MINMAXINFO limits{};
+    SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const int width = std::max(box.width, static_cast<int>(limits.ptMinTrackSize.x));
+    const int height = std::max(box.height, static_cast<int>(limits.ptMinTrackSize.y));
     const ScreenRect placed =
-        PlaceOnMonitors({box.left, box.top, box.left + box.width, box.top + box.height}, areas);
+        PlaceOnMonitors({box.left, box.top, box.left + width, box.top + height}, areas);
     const POINT origin = WorkspaceOrigin();
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);

@@ -54,6 +54,12 @@ SEED_ROWS = 10_000
 LOCK_FILE = DATA_FILE + ".lock"  # the writer lock, beside the data file while the program runs
 
 
+
+def beside_the_data_file(folder):
+    """The folder's names but the backup folder, which holds the files that
+    saves replaced (it is no temporary file of a save)."""
+    return sorted(name for name in os.listdir(folder) if name != "备份")
+
 def temp_left(folder):
     """Whether a replacement's temporary file lies in folder: the program
     writes one first as 数据.ini.<process id>.<count>.tmp."""
@@ -384,13 +390,13 @@ class KillDuringSave(unittest.TestCase):
         cls.rows += 1
         after_save = {
             "data": (cls.folder / DATA_FILE).read_bytes() == ledger(cls.rows),
-            "files": sorted(os.listdir(cls.folder)),
+            "files": beside_the_data_file(cls.folder),
         }
         app.close()
         after_close = {
             "exit_code": app.wait_exit(),
             "data": (cls.folder / DATA_FILE).read_bytes() == ledger(cls.rows),
-            "files": sorted(os.listdir(cls.folder)),
+            "files": beside_the_data_file(cls.folder),
         }
         return {"after_save": after_save, "after_close": after_close}
 

@@ -35,6 +35,7 @@ from ledger_file import ROW_FIELDS, campaign_row, campaign_totals, ledger_bytes 
 SKIPPED_STATUS = 77  # ctest's SKIP_RETURN_CODE for the e2e tests
 PROGRAM_FILES = sorted(["hetian.exe", ENGINE_FILE, DATA_FILE])
 LOCK_FILE = DATA_FILE + ".lock"
+BACKUP_FOLDER = "备份"
 
 SAVE_FAILED = "保存失败：数据未能写入数据文件\r\n"
 CLOSE_SAVE_FAILED = "关闭前保存失败：数据未能写入数据文件\r\n"
@@ -164,8 +165,10 @@ class StorageFaults(unittest.TestCase):
     def assert_untouched(self, folder, data):
         self.assertEqual((folder / DATA_FILE).read_bytes(), data, "the data file changed")
         # The writer lock lies beside the data file while the program runs
-        # (it goes with the program): it is no temporary file of a save.
-        names = sorted(name for name in os.listdir(folder) if name not in ("filler", LOCK_FILE))
+        # (it goes with the program), and the backup folder holds the files
+        # saves replaced: neither is a temporary file of a save.
+        names = sorted(name for name in os.listdir(folder)
+                       if name not in ("filler", LOCK_FILE, BACKUP_FOLDER))
         self.assertEqual(names, PROGRAM_FILES, "a temporary file was left")
 
     def end_programs_in(self, folder):
@@ -221,7 +224,11 @@ class StorageFaults(unittest.TestCase):
         app.close()
         self.assertEqual(app.wait_exit(timeout=30), 0, "the close after a good save")
         self.assertEqual((folder / DATA_FILE).read_bytes(), saved)
-        self.assertEqual(sorted(os.listdir(folder)), PROGRAM_FILES)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(PROGRAM_FILES + [BACKUP_FOLDER]))
+        # The good save kept the file it replaced: the bytes from before the full disk.
+        backups = os.listdir(folder / BACKUP_FOLDER)
+        self.assertEqual(len(backups), 1, backups)
+        self.assertEqual((folder / BACKUP_FOLDER / backups[0]).read_bytes(), data)
 
     # -- a read-only folder
 

@@ -112,6 +112,20 @@ TEST_F(DataCommandsTest, ABackupFailureIsToldOnceAndOnlyAfterASaveThatWorked) {
     EXPECT_NE(messages_.Taken()[0].text.find(texts::kBackupFailedText), Text::npos);
 }
 
+TEST_F(DataCommandsTest, ABackupFailureThatALaterBackupMadeGoodIsNotTold) {
+    StartWithSites({"甲"});
+    // A write of the data file outside a save (the totals, the skin key)
+    // whose backup fails while the disk is full...
+    files_.SetFolderReadOnly(BackupFolderPath(kFolder));
+    ASSERT_TRUE(App().File().WriteItem("a", "b", "c"));
+    // ...then space again: the save's own backup is written, so the file it
+    // replaces is kept and there is nothing to tell.
+    files_.SetFolderReadOnly(BackupFolderPath(kFolder), false);
+    clock_.Advance(120);
+    ChangeAndSave("乙");
+    EXPECT_EQ(Kinds(), std::vector<std::string>{"inform"});
+}
+
 TEST_F(DataCommandsTest, AFailedSaveIsToldAloneEvenWhenItsBackupFailedToo) {
     StartWithSites({"甲"});
     files_.FailReplaces(true);

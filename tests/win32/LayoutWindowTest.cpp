@@ -55,7 +55,7 @@ TEST_F(LayoutWindowTest, WidthsOrderPlaceAndMaximisedComeBack) {
     std::swap(order[1], order[4]);
     SendMessageW(Grid(), LVM_SETCOLUMNORDERARRAY, RecordGrid::kColumns,
                  reinterpret_cast<LPARAM>(order));
-    SetWindowPos(window_->Handle(), nullptr, 120, 90, 700, 600, SWP_NOZORDER);
+    SetWindowPos(window_->Handle(), nullptr, 120, 90, 900, 640, SWP_NOZORDER);
     ShowWindow(window_->Handle(), SW_MAXIMIZE);
     PumpPending();
     Close();
@@ -73,8 +73,8 @@ TEST_F(LayoutWindowTest, WidthsOrderPlaceAndMaximisedComeBack) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     GetWindowPlacement(window_->Handle(), &placement);
-    EXPECT_EQ(placement.rcNormalPosition.right - placement.rcNormalPosition.left, 700);
-    EXPECT_EQ(placement.rcNormalPosition.bottom - placement.rcNormalPosition.top, 600);
+    EXPECT_EQ(placement.rcNormalPosition.right - placement.rcNormalPosition.left, 900);
+    EXPECT_EQ(placement.rcNormalPosition.bottom - placement.rcNormalPosition.top, 640);
 
     // 恢复默认布局: the program's own widths, order and place.
     window_->App().DataMenu().ResetLayout();

@@ -57,15 +57,16 @@ size_t SlotsHit(const std::vector<std::string>& names) {
     return slots.size();
 }
 
-// Decimal names used to hash to their value, so keys k*2^18+j all fell on
-// the few slots j and every lookup walked a run of 100,000 of them. Keyed
-// with a random key, crafted keys spread like keys 1..N: 100,000 names over
-// 2^18 slots hit about 83,000 of them when spread at random.
+// Decimal names of up to nine digits used to hash to their value, so keys
+// k*2^18+j (j < 27, k < 3,815: nine digits) all fell on the 27 slots j and
+// every lookup walked a run of 100,000 of them. Keyed with a random key,
+// crafted keys spread like keys 1..N: 100,000 names over 2^18 slots hit
+// about 83,000 of them when spread at random.
 TEST(NameHashTest, CraftedRowKeysSpreadLikeKeysInOrder) {
     std::vector<std::string> crafted;
     std::vector<std::string> inOrder;
     for (uint64_t n = 0; n < 100000; ++n) {
-        crafted.push_back(std::to_string((n / 8 + 1) * (uint64_t{1} << 18) + n % 8));
+        crafted.push_back(std::to_string((n / 27 + 1) * (uint64_t{1} << 18) + n % 27));
         inOrder.push_back(std::to_string(n + 1));
     }
     EXPECT_GT(SlotsHit(crafted), 80000u);

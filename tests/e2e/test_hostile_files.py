@@ -7,11 +7,14 @@ For each file, in one session (zh_CN.UTF-8, code page 936):
   * the main window appears and answers (its grid's row count is read)
     within BOUND_S of the time a plain three-row ledger takes to get there,
     or a message box appears (a refusal: then the file must be untouched);
-  * the process is still running (no crash), and a close ends it with 0;
+  * the process is still running (no crash), its peak resident size so far
+    is within 3 x the file + 40 MB (the start-up bound of
+    docs/PERFORMANCE.md), and a close ends it with 0;
   * after the close, the bytes the program does not own are unchanged: all
     of the file before the first line naming 数据, and the marker section
     after the ledger ([hostile-after]) where the case has one.
-The figures (seconds until the window answered, per file) are printed.
+The figures (seconds until the window answered and the start-up peak, per
+file) are printed.
 """
 
 import os
@@ -47,6 +50,19 @@ def owned_start(data):
     return max(data.rfind(b"\n", 0, at), data.rfind(b"\r", 0, at)) + 1
 
 
+def peak_mb(app):
+    """The peak resident size so far of the program's Linux process (Wine's
+    own libraries and fonts included), or None where /proc does not tell."""
+    try:
+        status = Path(f"/proc/{app.process.pid}/status").read_text()
+    except OSError:
+        return None
+    for line in status.splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    return None
+
+
 class HostileFilesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -63,7 +79,7 @@ class HostileFilesTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        print("seconds until the window answered:")
+        print("until the window answered:")
         for name, seconds in sorted(cls.figures.items()):
             print(f"  {name:20} {seconds}")
         cls.session.__exit__(None, None, None)
@@ -126,7 +142,11 @@ class HostileFilesTest(unittest.TestCase):
             self.assertEqual(app.wait_exit(timeout=60), 0)
             self.assertEqual(app.data_file(), data, f"{name}: a refused file was changed")
             return
-        self.figures[name] = f"{seconds:.2f}"
+        peak = peak_mb(app)
+        self.figures[name] = f"{seconds:.2f} s, start-up peak {peak:.0f} MB" if peak else f"{seconds:.2f} s"
+        if peak is not None:
+            limit = 3 * len(data) / 2**20 + 40
+            self.assertLessEqual(peak, limit, f"{name}: a start-up peak of {peak:.0f} MB")
         self.assertLessEqual(
             seconds, self.baseline + BOUND_S,
             f"{name}: the window answered after {seconds:.2f} s "

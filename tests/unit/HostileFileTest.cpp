@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -71,6 +72,33 @@ TEST(NameHashTest, CraftedRowKeysSpreadLikeKeysInOrder) {
     }
     EXPECT_GT(SlotsHit(crafted), 80000u);
     EXPECT_GT(SlotsHit(inOrder), 80000u);
+}
+
+// The key is drawn per process: a program started again hashes the same name
+// differently, so a file made against one run does not fit the next. The
+// check runs in a new process of this test program (a death test in its
+// "threadsafe" style starts the program afresh), which compares its hash of a
+// name with this process's.
+TEST(NameHashDeathTest, EveryProcessHashesWithAKeyOfItsOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The new process runs this test again up to the death test: only the
+    // first process (the one without the variable) puts its hash there.
+    if (std::getenv("HETIAN_PARENT_HASH") == nullptr) {
+        const std::string mine = std::to_string(profile::NameHash{}("12345"));
+#ifdef _WIN32
+        _putenv_s("HETIAN_PARENT_HASH", mine.c_str());
+#else
+        setenv("HETIAN_PARENT_HASH", mine.c_str(), 0);
+#endif
+    }
+    EXPECT_EXIT(
+        {
+            const char* parent = std::getenv("HETIAN_PARENT_HASH");
+            const bool differs =
+                parent != nullptr && std::to_string(profile::NameHash{}("12345")) != parent;
+            std::exit(differs ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(NameHashTest, NamesThatCompareEqualHashAlike) {

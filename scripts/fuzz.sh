@@ -20,8 +20,9 @@
 # corpus as well (scripts/make-hostile-corpus.py --scale fuzz, written to
 # build/fuzz/seeds/hostile), and run with a memory limit of 2 GB and inputs
 # of up to 256 KB, so a load whose time or memory grows faster than its
-# file shows up as a timeout or an out-of-memory. Crashing inputs go to build/fuzz/artifacts/<target>/, the full
-# output to build/fuzz/logs/<target>.log. Reproduce one with
+# file shows up as a timeout or an out-of-memory. Crashing inputs go to
+# build/fuzz/artifacts/<target>/, the full output to
+# build/fuzz/logs/<target>.log. Reproduce one with
 #   build/fuzz/<target> build/fuzz/artifacts/<target>/crash-...
 set -euo pipefail
 
@@ -37,7 +38,7 @@ while getopts "t:j:ch" option; do
         t) seconds="$OPTARG" ;;
         j) jobs="$OPTARG" ;;
         c) coverage_report=1 ;;
-        h) sed -n '2,26p' "$0"; exit 0 ;;
+        h) sed -n '2,27p' "$0"; exit 0 ;;
         *) exit 2 ;;
     esac
 done

@@ -38,7 +38,7 @@ while getopts "t:j:ch" option; do
         t) seconds="$OPTARG" ;;
         j) jobs="$OPTARG" ;;
         c) coverage_report=1 ;;
-        h) sed -n '2,27p' "$0"; exit 0 ;;
+        h) sed -n '2,26p' "$0"; exit 0 ;;
         *) exit 2 ;;
     esac
 done

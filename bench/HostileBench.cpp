@@ -1,8 +1,8 @@
 // The start-up load of hostile data files against the plain files of the same
 // size, through LedgerApp over in-memory ports (the load the window's
 // "created" event runs: snapshot, rows, rows kept aside, totals):
-//  - 100,000 row keys k*2^18+j (crafted to fall on a few slots of a table
-//    indexed by a key's value) against 100,000 other keys that are not rows
+//  - 100,000 row keys k*2^18+j, j < 27, of nine digits (crafted to fall on
+//    27 slots of a table indexed by a key's value) against 100,000 other keys that are not rows
 //    either, and against the keys 1..100,000 (which all load);
 //  - 7,000 and 70,000 sections before a ledger of three rows, against the
 //    ledger alone;
@@ -45,7 +45,7 @@ std::string Rows(int rows, Keys keys) {
     std::string bytes = kSection + kCount + "=" + std::to_string(rows) + "\r\n";
     for (int i = 0; i < rows; ++i) {
         const int64_t key = keys == Keys::Crafted
-                                ? (int64_t{i} / 8 + 1) * (int64_t{1} << 18) + i % 8
+                                ? (int64_t{i} / 27 + 1) * (int64_t{1} << 18) + i % 27
                             : keys == Keys::Unused ? int64_t{rows} + i + 1
                                                    : i + 1;
         bytes += std::to_string(key) + "=" + Row(i) + "\r\n";

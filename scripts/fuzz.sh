@@ -20,8 +20,9 @@
 # corpus as well (scripts/make-hostile-corpus.py --scale fuzz, written to
 # build/fuzz/seeds/hostile), and run with a memory limit of 2 GB and inputs
 # of up to 256 KB, so a load whose time or memory grows faster than its
-# file shows up as a timeout or an out-of-memory. Crashing inputs go to build/fuzz/artifacts/<target>/, the full
-# output to build/fuzz/logs/<target>.log. Reproduce one with
+# file shows up as a timeout or an out-of-memory. Crashing inputs go to
+# build/fuzz/artifacts/<target>/, the full output to
+# build/fuzz/logs/<target>.log. Reproduce one with
 #   build/fuzz/<target> build/fuzz/artifacts/<target>/crash-...
 set -euo pipefail
 

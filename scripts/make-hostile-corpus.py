@@ -59,11 +59,13 @@ def many_sections(n):
 
 
 def crafted_keys(n, in_order=False):
-    """总数 = n and n row keys: k*2^18+j (all on a few slots of a table
-    indexed by the low bits of a key's value) or, in_order, 1..n."""
+    """总数 = n and n row keys: k*2^18+j, j < 27, nine digits at most (all on
+    27 slots of a table indexed by the low bits of a key's value, the hash
+    that nine-digit names once had) or, in_order, 1..n."""
     out = [b"[" + SECTION + b"]" + CRLF, line(COUNT, b"%d" % n)]
     for i in range(n):
-        key = i + 1 if in_order else (i // 8 + 1) * (1 << 18) + i % 8
+        # k < 3,815 keeps every key under 10^9: nine digits at most.
+        key = i + 1 if in_order else (i // 27 + 1) * (1 << 18) + i % 27
         out.append(line(b"%d" % key, row(i)))
     return b"".join(out)
 

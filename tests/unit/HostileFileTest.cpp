@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -57,19 +58,47 @@ size_t SlotsHit(const std::vector<std::string>& names) {
     return slots.size();
 }
 
-// Decimal names used to hash to their value, so keys k*2^18+j all fell on
-// the few slots j and every lookup walked a run of 100,000 of them. Keyed
-// with a random key, crafted keys spread like keys 1..N: 100,000 names over
-// 2^18 slots hit about 83,000 of them when spread at random.
+// Decimal names of up to nine digits used to hash to their value, so keys
+// k*2^18+j (j < 27, k < 3,815: nine digits) all fell on the 27 slots j and
+// every lookup walked a run of 100,000 of them. Keyed with a random key,
+// crafted keys spread like keys 1..N: 100,000 names over 2^18 slots hit
+// about 83,000 of them when spread at random.
 TEST(NameHashTest, CraftedRowKeysSpreadLikeKeysInOrder) {
     std::vector<std::string> crafted;
     std::vector<std::string> inOrder;
     for (uint64_t n = 0; n < 100000; ++n) {
-        crafted.push_back(std::to_string((n / 8 + 1) * (uint64_t{1} << 18) + n % 8));
+        crafted.push_back(std::to_string((n / 27 + 1) * (uint64_t{1} << 18) + n % 27));
         inOrder.push_back(std::to_string(n + 1));
     }
     EXPECT_GT(SlotsHit(crafted), 80000u);
     EXPECT_GT(SlotsHit(inOrder), 80000u);
+}
+
+// The key is drawn per process: a program started again hashes the same name
+// differently, so a file made against one run does not fit the next. The
+// check runs in a new process of this test program (a death test in its
+// "threadsafe" style starts the program afresh), which compares its hash of a
+// name with this process's.
+TEST(NameHashDeathTest, EveryProcessHashesWithAKeyOfItsOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The new process runs this test again up to the death test: only the
+    // first process (the one without the variable) puts its hash there.
+    if (std::getenv("HETIAN_PARENT_HASH") == nullptr) {
+        const std::string mine = std::to_string(profile::NameHash{}("12345"));
+#ifdef _WIN32
+        _putenv_s("HETIAN_PARENT_HASH", mine.c_str());
+#else
+        setenv("HETIAN_PARENT_HASH", mine.c_str(), 0);
+#endif
+    }
+    EXPECT_EXIT(
+        {
+            const char* parent = std::getenv("HETIAN_PARENT_HASH");
+            const bool differs =
+                parent != nullptr && std::to_string(profile::NameHash{}("12345")) != parent;
+            std::exit(differs ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(NameHashTest, NamesThatCompareEqualHashAlike) {

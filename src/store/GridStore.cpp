@@ -96,19 +96,35 @@ LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, Record
     }
     grid.AppendRows(std::move(rows));
 
-    std::vector<DataFile::Item> items;
-    for (const RawRowLine& raw : FindRowLines(stored.Bytes(), texts::kSection, toKeep)) {
+    // The lines to add stay views into the snapshot's bytes, each escaped
+    // only while the file is being changed: no second copy of them is held
+    // beside the snapshot and the write's own.
+    std::vector<RawRowLine> lines = FindRowLines(stored.Bytes(), texts::kSection, toKeep);
+    std::vector<int32_t>().swap(toKeep);
+    size_t adding = 0;
+    for (const RawRowLine& raw : lines) {
         const auto same = alreadyKept.find(std::string(raw.line));
         if (same != alreadyKept.end()) {
             alreadyKept.erase(same);
             continue;
         }
-        items.push_back({IntToText(++last), EncodeKeptLine(raw.line)});
+        lines[adding++] = raw;
     }
-    result.newlyKept = static_cast<int>(items.size());
-    if (!items.empty() && !file.WriteItems(texts::kKeptRowsSection, items)) {
+    lines.resize(adding);
+    alreadyKept.clear();
+    const int32_t first = last + 1;
+    const auto item = [&lines, first](size_t i, Text& key, Text& value) {
+        key = IntToText(first + static_cast<int32_t>(i));
+        value = EncodeKeptLine(lines[i].line);
+    };
+    result.newlyKept = static_cast<int>(adding);
+    if (adding > 0 && !file.WriteItems(texts::kKeptRowsSection, adding, item)) {
         result.keptStored = false;
-        kept.toKeep.insert(kept.toKeep.end(), items.begin(), items.end());
+        kept.toKeep.reserve(kept.toKeep.size() + adding);
+        for (size_t i = 0; i < adding; ++i) {
+            DataFile::Item& added = kept.toKeep.emplace_back();
+            item(i, added.key, added.value);
+        }
     }
     return result;
 }

@@ -4,6 +4,9 @@
 // that building, looking up and walking 100,000 keys touches little memory.
 // The index is probed linearly over a keyed hash (NameHash): with a key no
 // file can know, a crafted set of names spreads like any other.
+// A table of a few names has no index: it is searched in order, which costs
+// at most kUnindexed comparisons and spares a file of many small sections an
+// index for each.
 // The first entry of a name wins; adding it again changes nothing.
 #pragma once
 
@@ -31,14 +34,20 @@ class NameTable {
 
     void Reserve(size_t n) {
         entries_.reserve(n);
-        if (n * 2 > slots_.size())
+        if (n > kUnindexed && n * 2 > slots_.size())
             Rehash(n * 2);
     }
 
     // Adds the name unless it is there already; true when it was added.
     bool Add(std::string_view name, Value value) {
+        if (slots_.empty() && entries_.size() < kUnindexed) {
+            if (FindInOrder(name) != nullptr)
+                return false;
+            entries_.push_back(Entry{name, std::move(value)});
+            return true;
+        }
         if ((entries_.size() + 1) * 2 > slots_.size())
-            Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+            Rehash(slots_.empty() ? 4 * kUnindexed : slots_.size() * 2);
         const uint32_t hash = Hash(name);
         size_t i = hash & (slots_.size() - 1);
         for (; slots_[i].entry != 0; i = (i + 1) & (slots_.size() - 1)) {
@@ -55,8 +64,12 @@ class NameTable {
 
     // As Find; also sets *stored to the name as it was added (its spelling).
     const Value* FindWithName(std::string_view name, std::string_view* stored) const {
-        if (slots_.empty())
-            return nullptr;
+        if (slots_.empty()) {
+            const Entry* entry = FindInOrder(name);
+            if (entry != nullptr && stored != nullptr)
+                *stored = entry->name;
+            return entry == nullptr ? nullptr : &entry->value;
+        }
         const uint32_t hash = Hash(name);
         for (size_t i = hash & (slots_.size() - 1); slots_[i].entry != 0;
              i = (i + 1) & (slots_.size() - 1)) {
@@ -77,6 +90,8 @@ class NameTable {
     const std::vector<Entry>& Entries() const { return entries_; }
 
   private:
+    static constexpr size_t kUnindexed = 8;
+
     struct Slot {
         uint32_t hash = 0;
         uint32_t entry = 0;  // index into entries_ plus one; 0: free
@@ -84,22 +99,37 @@ class NameTable {
 
     static uint32_t Hash(std::string_view name) { return static_cast<uint32_t>(NameHash{}(name)); }
 
+    const Entry* FindInOrder(std::string_view name) const {
+        for (const Entry& entry : entries_) {
+            if (SameName(entry.name, name))
+                return &entry;
+        }
+        return nullptr;
+    }
+
     void Rehash(size_t atLeast) {
         size_t size = 16;
         while (size < atLeast) size *= 2;
         std::vector<Slot> slots(size);
-        for (const Slot& slot : slots_) {
-            if (slot.entry == 0)
-                continue;
+        auto place = [&slots, size](const Slot& slot) {
             size_t i = slot.hash & (size - 1);
             while (slots[i].entry != 0) i = (i + 1) & (size - 1);
             slots[i] = slot;
+        };
+        if (slots_.empty()) {
+            // The names held so far without an index get their hashes now.
+            for (size_t e = 0; e < entries_.size(); ++e)
+                place(Slot{Hash(entries_[e].name), static_cast<uint32_t>(e + 1)});
+        }
+        for (const Slot& slot : slots_) {
+            if (slot.entry != 0)
+                place(slot);
         }
         slots_ = std::move(slots);
     }
 
     std::vector<Entry> entries_;
-    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::vector<Slot> slots_;  // none, or a power of two in size, at most half full
 };
 
 }  // namespace hetian::profile

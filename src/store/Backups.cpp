@@ -79,7 +79,7 @@ std::vector<BackupFile> BackupKeeper::List() {
     return backups;
 }
 
-BackupKeeper::Result BackupKeeper::Keep(bool force) {
+BackupKeeper::Result BackupKeeper::Keep(bool force, const std::string_view* current) {
     std::lock_guard<std::mutex> lock(mutex_);
     const LocalTime now = clock_.Now();
     if (!force) {
@@ -92,14 +92,20 @@ BackupKeeper::Result BackupKeeper::Keep(bool force) {
                 return Result::NotDue;
         }
     }
+    // The bytes the caller read are the ones being replaced: read again,
+    // a large file would be held twice while the replacement is written.
     std::string bytes;
-    const ReadResult read = files_.ReadAll(dataFile_, bytes);
-    if (read == ReadResult::Missing)
-        return Result::NoFile;
-    if (read == ReadResult::Failed || !folders_.MakeFolder(folder_))
+    if (current == nullptr) {
+        const ReadResult read = files_.ReadAll(dataFile_, bytes);
+        if (read == ReadResult::Missing)
+            return Result::NoFile;
+        if (read == ReadResult::Failed)
+            return Fail();
+    }
+    if (!folders_.MakeFolder(folder_))
         return Fail();
     const std::filesystem::path name = BackupFileName(now);
-    if (!files_.ReplaceAtomically(folder_ / name, bytes))
+    if (!files_.ReplaceAtomically(folder_ / name, current ? *current : std::string_view(bytes)))
         return Fail();
     Prune(name);
     if (onWritten_)
@@ -138,6 +144,14 @@ bool BackingUpFileSystem::ReplaceAtomicallyInPieces(const std::filesystem::path&
                                                     const std::vector<std::string_view>& pieces) {
     if (path == dataFile_)
         keeper_.BeforeReplace();
+    return inner_.ReplaceAtomicallyInPieces(path, pieces);
+}
+
+bool BackingUpFileSystem::ReplaceReadFileInPieces(const std::filesystem::path& path,
+                                                  const std::vector<std::string_view>& pieces,
+                                                  std::string_view current) {
+    if (path == dataFile_)
+        keeper_.BeforeReplace(&current);
     return inner_.ReplaceAtomicallyInPieces(path, pieces);
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "store/Clock.h"
@@ -45,10 +46,11 @@ class BackupKeeper {
         NoFile,   // there is no data file yet: nothing to keep
         Failed,   // reported through the failure handler
     };
-    // Called before the data file is replaced.
-    Result BeforeReplace() { return Keep(false); }
+    // Called before the data file is replaced; `current`, when given, is
+    // the file's whole current bytes (read just now by the caller).
+    Result BeforeReplace(const std::string_view* current = nullptr) { return Keep(false, current); }
     // A backup now, however recent the last one (before a restore).
-    Result KeepNow() { return Keep(true); }
+    Result KeepNow() { return Keep(true, nullptr); }
 
     // The backups, newest first.
     std::vector<BackupFile> List();
@@ -62,7 +64,7 @@ class BackupKeeper {
     void SetWrittenHandler(std::function<void()> handler);
 
   private:
-    Result Keep(bool force);
+    Result Keep(bool force, const std::string_view* current);
     void Prune(const std::filesystem::path& keep);
     Result Fail();
 
@@ -97,6 +99,9 @@ class BackingUpFileSystem : public FileSystem {
     bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override;
     bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
                                    const std::vector<std::string_view>& pieces) override;
+    bool ReplaceReadFileInPieces(const std::filesystem::path& path,
+                                 const std::vector<std::string_view>& pieces,
+                                 std::string_view current) override;
 
   private:
     FileSystem& inner_;

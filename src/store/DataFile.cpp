@@ -149,8 +149,11 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
         // Rewriting a line with the bytes it had is no change either.
         if (read == ReadResult::Ok && SameBytes(pieces, bytes))
             return true;
-        if (encoding == FileEncoding::Gbk)
-            return fs_.ReplaceAtomicallyInPieces(path_, pieces);
+        if (encoding == FileEncoding::Gbk) {
+            // The bytes read are then the file's own, whole.
+            return read == ReadResult::Ok ? fs_.ReplaceReadFileInPieces(path_, pieces, bytes)
+                                          : fs_.ReplaceAtomicallyInPieces(path_, pieces);
+        }
         std::string joined;
         for (std::string_view piece : pieces) joined.append(piece);
         return fs_.ReplaceAtomically(path_, EncodeFile(encoding, joined));

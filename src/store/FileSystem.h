@@ -64,6 +64,15 @@ class FileSystem {
         for (std::string_view piece : pieces) joined.append(piece);
         return ReplaceAtomically(path, joined);
     }
+    // The same, for a file whose whole current bytes the caller has just
+    // read (`current`): a layer that keeps a copy of what it replaces takes
+    // it from there rather than holding the file a second time.
+    virtual bool ReplaceReadFileInPieces(const std::filesystem::path& path,
+                                         const std::vector<std::string_view>& pieces,
+                                         std::string_view current) {
+        (void)current;
+        return ReplaceAtomicallyInPieces(path, pieces);
+    }
 };
 
 // The real file system of the platform the program runs on.

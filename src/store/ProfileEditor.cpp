@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace hetian::profile {
 
@@ -60,31 +61,36 @@ void ProfileEditor::IndexSection() {
     }
 }
 
-std::string_view ProfileEditor::Store(std::string_view a, std::string_view b, std::string_view c) {
-    const size_t size = a.size() + b.size() + c.size();
+std::string_view ProfileEditor::Store(std::string_view a, std::string_view b, std::string_view c,
+                                      std::string_view d) {
+    const size_t size = a.size() + b.size() + c.size() + d.size();
     if (blocks_.empty() || blockUsed_ + size > blockSize_) {
         blockSize_ = std::max(kBlockSize, size);
         // Not zero-filled: every byte handed out is written first.
         blocks_.push_back(std::unique_ptr<char[]>(new char[blockSize_]));
         blockUsed_ = 0;
     }
-    char* at = blocks_.back().get() + blockUsed_;
-    // memcpy with a size of 0 still wants valid pointers; skip empty parts.
-    if (!a.empty())
-        std::memcpy(at, a.data(), a.size());
-    if (!b.empty())
-        std::memcpy(at + a.size(), b.data(), b.size());
-    if (!c.empty())
-        std::memcpy(at + a.size() + b.size(), c.data(), c.size());
+    char* const start = blocks_.back().get() + blockUsed_;
+    char* at = start;
+    for (std::string_view part : {a, b, c, d}) {
+        // memcpy with a size of 0 still wants valid pointers; skip empty parts.
+        if (part.empty())
+            continue;
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    }
     blockUsed_ += size;
-    return std::string_view(at, size);
+    return std::string_view(start, size);
 }
 
-void ProfileEditor::Add(std::string_view text) {
+void ProfileEditor::Add(std::string_view line) {
     // A line after the file's last line: that line needs an end first.
     if (added_.empty() && addAfter_ >= 0 && lines_[static_cast<size_t>(addAfter_)].end.empty())
         lines_[static_cast<size_t>(addAfter_)].end = kCrLf;
-    added_.push_back(Line{text, kCrLf});
+    // The line end is stored right after its text, so that added lines lie
+    // one after the other in a block and are written as one piece.
+    const size_t text = line.size() - kCrLf.size();
+    added_.push_back(Line{line.substr(0, text), line.substr(text)});
 }
 
 void ProfileEditor::Write(std::string_view key, std::string_view value) {
@@ -109,15 +115,15 @@ void ProfileEditor::Write(std::string_view key, std::string_view value) {
         rescan = HasLineBreak(line.text) || meaning.kind != LineKind::Entry;
     } else {
         if (!sectionExists_) {
-            const std::string_view header = Store("[", section_, "]");
-            Add(header);
+            Add(Store("[", section_, "]", kCrLf));
+            const std::string_view header = added_.back().text;
             sectionExists_ = true;
             const LineMeaning meaning = Classify(header);
             rescan = HasLineBreak(header) || meaning.kind != LineKind::Header ||
                      !SameName(meaning.name, section_);
         }
-        const std::string_view text = Store(key, "=", stored);
-        Add(text);
+        Add(Store(key, "=", stored, kCrLf));
+        const std::string_view text = added_.back().text;
         const LineMeaning meaning = Classify(text);
         if (HasLineBreak(text) || meaning.kind != LineKind::Entry) {
             rescan = true;

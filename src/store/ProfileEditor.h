@@ -51,8 +51,10 @@ class ProfileEditor {
     void Parse(std::string_view bytes);
     void IndexSection();
     Line& At(LineRef ref) { return ref >= 0 ? lines_[ref] : added_[~ref]; }
-    void Add(std::string_view text);
-    std::string_view Store(std::string_view a, std::string_view b = {}, std::string_view c = {});
+    // line: a new line's text and its CR LF, as Store gives them.
+    void Add(std::string_view line);
+    std::string_view Store(std::string_view a, std::string_view b = {}, std::string_view c = {},
+                           std::string_view d = {});
 
     std::string section_;
     std::string source_;  // the bytes after a rescan (see Write)

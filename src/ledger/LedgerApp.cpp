@@ -91,8 +91,11 @@ bool LedgerApp::LoadOnCreate() {
     // The remembered skin, applied before any row is loaded.
     if (skins_)
         skins_->ApplyStoredSkin(stored);
-    LoadRows(stored, countText, grid_, file_, &saver_.KeptWork());
-    ShowTotals(c_.boxes, LoadTotals(stored));
+    const StoredTotals totals = LoadTotals(stored);
+    // The snapshot goes before the rows' kept lines are written.
+    LoadRows(std::move(*opened.stored), countText, grid_, file_, &saver_.KeptWork());
+    opened.stored.reset();
+    ShowTotals(c_.boxes, totals);
     // What was loaded is what the file holds: nothing for the autosave yet.
     autosave_ = AutosavePolicy(grid_.ChangeCount());
     loaded_ = true;

@@ -48,8 +48,8 @@ Text ReadRowCountText(const DataFile::Snapshot& stored) {
     return stored.ReadItem(texts::kSection, texts::kKeyCount);
 }
 
-LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, RecordGrid& grid,
-                    DataFile& file, KeptRowsWork* work) {
+LoadedRows LoadRows(DataFile::Snapshot stored, TextView countText, RecordGrid& grid, DataFile& file,
+                    KeptRowsWork* work) {
     LoadedRows result;
     KeptRowsWork local;
     KeptRowsWork& kept = work ? *work : local;
@@ -96,32 +96,44 @@ LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, Record
     }
     grid.AppendRows(std::move(rows));
 
-    // The lines to add stay views into the snapshot's bytes, each escaped
-    // only while the file is being changed: no second copy of them is held
-    // beside the snapshot and the write's own.
-    std::vector<RawRowLine> lines = FindRowLines(stored.Bytes(), texts::kSection, toKeep);
-    std::vector<int32_t>().swap(toKeep);
-    size_t adding = 0;
-    for (const RawRowLine& raw : lines) {
-        const auto same = alreadyKept.find(std::string(raw.line));
-        if (same != alreadyKept.end()) {
-            alreadyKept.erase(same);
-            continue;
+    // The lines to add, copied out one after the other (they are escaped
+    // only while the file is being changed), so that the snapshot can go
+    // before the write: the write reads the file again, and a file of lines
+    // that are all kept would otherwise be held three times.
+    std::string adding;
+    std::vector<size_t> ends;  // where each line ends in `adding`
+    {
+        std::vector<RawRowLine> lines = FindRowLines(stored.Bytes(), texts::kSection, toKeep);
+        std::vector<int32_t>().swap(toKeep);
+        size_t size = 0;
+        for (RawRowLine& raw : lines) {
+            const auto same = alreadyKept.find(std::string(raw.line));
+            if (same != alreadyKept.end()) {
+                alreadyKept.erase(same);
+                raw.line = {};  // kept already
+                continue;
+            }
+            size += raw.line.size();
+            ends.push_back(size);
         }
-        lines[adding++] = raw;
+        adding.reserve(size);
+        for (const RawRowLine& raw : lines) {
+            adding.append(raw.line);  // empty for a line kept already
+        }
     }
-    lines.resize(adding);
     alreadyKept.clear();
+    stored = DataFile::Snapshot(nullptr);  // freed unless the caller holds it too
     const int32_t first = last + 1;
-    const auto item = [&lines, first](size_t i, Text& key, Text& value) {
+    const auto item = [&adding, &ends, first](size_t i, Text& key, Text& value) {
         key = IntToText(first + static_cast<int32_t>(i));
-        value = EncodeKeptLine(lines[i].line);
+        const size_t begin = i == 0 ? 0 : ends[i - 1];
+        value = EncodeKeptLine(std::string_view(adding).substr(begin, ends[i] - begin));
     };
-    result.newlyKept = static_cast<int>(adding);
-    if (adding > 0 && !file.WriteItems(texts::kKeptRowsSection, adding, item)) {
+    result.newlyKept = static_cast<int>(ends.size());
+    if (!ends.empty() && !file.WriteItems(texts::kKeptRowsSection, ends.size(), item)) {
         result.keptStored = false;
-        kept.toKeep.reserve(kept.toKeep.size() + adding);
-        for (size_t i = 0; i < adding; ++i) {
+        kept.toKeep.reserve(kept.toKeep.size() + ends.size());
+        for (size_t i = 0; i < ends.size(); ++i) {
             DataFile::Item& added = kept.toKeep.emplace_back();
             item(i, added.key, added.value);
         }

@@ -45,9 +45,11 @@ struct KeptRowsWork {
 // is appended to the grid after the stored rows, and leaves the kept section
 // at the next save (`work`). Lines to keep are written at once; if that
 // fails they wait in `work` for the next save. Only keys that exist are
-// visited, so a huge stored count costs nothing.
-LoadedRows LoadRows(const DataFile::Snapshot& stored, TextView countText, RecordGrid& grid,
-                    DataFile& file, KeptRowsWork* work = nullptr);
+// visited, so a huge stored count costs nothing. The snapshot is let go of
+// before the write (it is freed there when the caller passed it over with
+// std::move).
+LoadedRows LoadRows(DataFile::Snapshot stored, TextView countText, RecordGrid& grid, DataFile& file,
+                    KeptRowsWork* work = nullptr);
 
 // The three stored totals, as texts: "总收入", "支出" and "利润".
 struct StoredTotals {

@@ -97,7 +97,8 @@ MainWindow::MainWindow(MainWindowOptions options)
       log_(options_.log ? options_.log : realLog_.get()),
       dpi_(SystemDpi()) {}
 
-std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOptions options) {
+std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOptions options,
+                                               bool* quitChosen) {
     static bool registered = false;
     if (!registered) {
         WNDCLASSEXW wc{};
@@ -125,6 +126,8 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOpt
                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kWindowLeft, kWindowTop,
                                 ScaleToDpi(kWindowWidth, dpi), ScaleToDpi(kWindowHeight, dpi),
                                 nullptr, nullptr, instance, window.get());
+    if (quitChosen)
+        *quitChosen = window->quitChosen_;
     if (hwnd == nullptr)
         return nullptr;
     return window;
@@ -238,8 +241,10 @@ bool MainWindow::OnCreate() {
     }
     CreateControls();
     CreatePorts();
-    if (!app_->LoadOnCreate())
+    if (!app_->LoadOnCreate()) {
+        quitChosen_ = true;
         return false;
+    }
     // The remembered widths, order and place (a second read of the file:
     // the layout belongs to the window, the load to the ledger).
     layout_->ApplyStored(app_->File().TakeSnapshot());

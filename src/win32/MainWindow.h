@@ -48,8 +48,11 @@ class MainWindow {
     static constexpr const wchar_t* kClassName = L"HetianLedgerMainWindow";
 
     // Creates the window and its controls and runs the start-up load. The
-    // window is not shown yet. Null when the window could not be created.
-    static std::unique_ptr<MainWindow> Create(HINSTANCE instance, MainWindowOptions options);
+    // window is not shown yet. Null when the window could not be created;
+    // *quitChosen then tells whether that is because the user chose 退出
+    // when the start asked (the file unreadable, or open in another copy).
+    static std::unique_ptr<MainWindow> Create(HINSTANCE instance, MainWindowOptions options,
+                                              bool* quitChosen = nullptr);
     // Destroys the window if it still exists (saving as a close does).
     ~MainWindow();
 
@@ -124,6 +127,7 @@ class MainWindow {
     std::unique_ptr<LayoutKeeper> layout_;
     std::unique_ptr<DataDialogs> dataDialogs_;
     std::unique_ptr<LedgerApp> app_;
+    bool quitChosen_ = false;  // the start-up load ended at the user's 退出
     // The grid's keys, menu and clipboard (after app_: they refer to it).
     std::unique_ptr<Win32Clipboard> clipboard_;
     std::unique_ptr<GridInput> gridInput_;

@@ -36,14 +36,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
     std::unique_ptr<hetian::win32::MainWindow> window;
     // Nothing is thrown out of the program's entry: a start that cannot be
-    // made (no memory for the window, say) ends the program with 1.
+    // made (no memory for the window, say) ends the program with 1; the
+    // user's 退出 when the start asks ends it with 0, as a close does.
+    bool quitChosen = false;
     hetian::RunGuarded(nullptr, "start", [&] {
         hetian::win32::MainWindowOptions options;
         options.programFolder = ProgramFolder();
-        window = hetian::win32::MainWindow::Create(instance, options);
+        window = hetian::win32::MainWindow::Create(instance, options, &quitChosen);
     });
     if (!window)
-        return 1;
+        return quitChosen ? 0 : 1;
     ShowWindow(window->Handle(), window->ShowCommand(show));
     UpdateWindow(window->Handle());
 

@@ -264,10 +264,12 @@ class App:
             "cell", hwnd=self.hwnd, id=self.control_id(control), row=row, col=col
         )
 
-    def dialog(self, press=None, timeout=10):
+    def dialog(self, press=None, timeout=10, press_caption=None):
         options = {"pid": self.pid, "timeout": int(timeout * 1000)}
         if press:
             options["press"] = press
+        if press_caption:
+            options["press-caption"] = press_caption
         return self.session.winctl("dialog", **options)
 
     # -- the process and its folder

@@ -33,6 +33,11 @@ BOUND_S = 3.0
 SECTION_NAME = "数据".encode("gbk")
 SECTION_HEADER = b"[" + SECTION_NAME + b"]"
 AFTER_MARKER = b"[hostile-after]\r\n"
+QUIT_BUTTON = "退出"
+# Files refused at start, with the reason the question must give. A UTF-8
+# file (it has the mark) whose bytes are GBK: written back, it would lose
+# what its decoding could not hold.
+REFUSAL_REASONS = {"bom-utf8": "文件中有无法按原编码保存的字符"}
 PLAIN = (
     SECTION_HEADER + b"\r\n" + "总数".encode("gbk") + b"=3\r\n"
     + b"".join(b"%d=a%d" % (i, i) + b"|" * 19 + b"\r\n" for i in (1, 2, 3))
@@ -137,8 +142,16 @@ class HostileFilesTest(unittest.TestCase):
         self.assertTrue(app.running(), f"{name}: the program ended at start (a crash?)")
         if seconds is None:
             # A message box instead of the window: a refusal; nothing written.
+            box = app.dialog(timeout=10)
             self.figures[name] = "message"
-            app.dialog(press="ok", timeout=10)
+            reason = REFUSAL_REASONS.get(name)
+            if reason is not None:
+                self.assertIn(reason, box.get("text", ""), f"{name}: {box}")
+            if QUIT_BUTTON in box.get("buttons", []):
+                # The start-up question (重试 / 只读打开 / 退出) has no OK.
+                app.dialog(press_caption=QUIT_BUTTON, timeout=10)
+            else:
+                app.dialog(press="ok", timeout=10)
             self.assertEqual(app.wait_exit(timeout=60), 0)
             self.assertEqual(app.data_file(), data, f"{name}: a refused file was changed")
             return

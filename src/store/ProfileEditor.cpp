@@ -55,7 +55,7 @@ void ProfileEditor::IndexSection() {
             break;
         if (meaning.kind == LineKind::Entry) {
             // The first line of a name is the one reads and writes see.
-            names_.Add(meaning.name, Named{static_cast<LineRef>(i), meaning.hasValue, meaning.raw});
+            names_.Add(meaning.name, static_cast<LineRef>(i));
             addAfter_ = static_cast<int64_t>(i);
         }
     }
@@ -101,17 +101,16 @@ void ProfileEditor::Write(std::string_view key, std::string_view value) {
     // writes. The program's own keys and values never do this.
     bool rescan = false;
     std::string_view spelling;
-    if (Named* found = names_.FindWithName(TrimTrailingBlanks(key), &spelling)) {
-        if (found->hasValue && found->raw == stored)
+    if (const LineRef* found = names_.FindWithName(TrimTrailingBlanks(key), &spelling)) {
+        Line& line = At(*found);
+        const LineMeaning now = Classify(line.text);
+        if (now.hasValue && now.raw == stored)
             return;
         // The key keeps the file's spelling of it.
-        Line& line = At(found->ref);
         line.text = Store(spelling, "=", stored);
         if (line.end.empty())
             line.end = kCrLf;
         const LineMeaning meaning = Classify(line.text);
-        found->hasValue = meaning.hasValue;
-        found->raw = meaning.raw;
         rescan = HasLineBreak(line.text) || meaning.kind != LineKind::Entry;
     } else {
         if (!sectionExists_) {
@@ -129,8 +128,7 @@ void ProfileEditor::Write(std::string_view key, std::string_view value) {
             rescan = true;
         } else {
             // Indexed under the name it reads back as ("a=b" as key gives "a").
-            names_.Add(meaning.name, Named{~static_cast<LineRef>(added_.size() - 1),
-                                           meaning.hasValue, meaning.raw});
+            names_.Add(meaning.name, ~static_cast<LineRef>(added_.size() - 1));
         }
     }
     changed_ = true;

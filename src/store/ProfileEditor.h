@@ -63,13 +63,9 @@ class ProfileEditor {
     int64_t addAfter_ = -1;    // -1: at the very top
     bool sectionExists_ = false;
     bool changed_ = false;
-    // What a named line holds, kept so that a write need not parse it again.
-    struct Named {
-        LineRef ref;
-        bool hasValue;
-        std::string_view raw;
-    };
-    NameTable<Named> names_;
+    // The line of each name. What it holds is read from the line when a
+    // write finds it: a table of 100,000 names stays half the size.
+    NameTable<LineRef> names_;
     std::vector<std::unique_ptr<char[]>> blocks_;  // stable storage for new lines
     size_t blockUsed_ = 0;
     size_t blockSize_ = 0;

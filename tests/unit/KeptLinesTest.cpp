@@ -82,22 +82,23 @@ TEST_F(KeptLinesTest, KeptValueFormatIsQuotedWithNulAndBackslashEscapes) {
 }
 
 TEST_F(KeptLinesTest, AFailedWriteAtStartWaitsInMemoryForTheNextSave) {
-    // Row 2 cannot be shown; rows 1 and 3 can. The old fault: the save wrote
-    // row 3's line over key 2 and row 2's line was gone.
-    const std::string bad = "2=only|three|fields";
-    Store(kHeader + Line(kCountKey, "3") + Line("1", kRow) + bad + "\r\n" +
-          Line("3", "c" + Bars(19)));
+    // Rows 2 and 4 cannot be shown and row 5 is beyond the count; rows 1 and
+    // 3 can. The old fault: the save wrote row 3's line over key 2 and row
+    // 2's line was gone.
+    const std::vector<std::string> bad = {"2=only|three|fields", "4=x", "5=beyond|the|count"};
+    Store(kHeader + Line(kCountKey, "4") + Line("1", kRow) + bad[0] + "\r\n" +
+          Line("3", "c" + Bars(19)) + bad[1] + "\r\n" + bad[2] + "\r\n");
     files_.SetFolderReadOnly(kFolder);
     Start();
     ASSERT_EQ(Rows(), 2);
     EXPECT_TRUE(KeptLines().empty()) << "the folder refused the write";
     files_.SetFolderReadOnly(kFolder, false);
     App().SaveOnClose();
-    EXPECT_EQ(KeptLines(), std::vector<std::string>{bad});
-    // It is in the file now: the next start does not keep it again.
+    EXPECT_EQ(KeptLines(), bad) << "each line once, in order";
+    // They are in the file now: the next start does not keep them again.
     Restart();
     App().SaveOnClose();
-    EXPECT_EQ(KeptLines(), std::vector<std::string>{bad});
+    EXPECT_EQ(KeptLines(), bad);
 }
 
 TEST_F(KeptLinesTest, AFailedFirstSaveKeepsTheWorkForTheSaveAfterIt) {

@@ -8,7 +8,11 @@
 //    each loaded row has its key in column 0;
 //  - the summary boxes never hold more than their display limit;
 //  - a save at close succeeds in memory, and a second start on the saved
-//    file loads the same rows (columns 1..19) in the same order.
+//    file loads the same rows (columns 1..19) in the same order, followed
+//    only by lines the first start kept aside that read as whole rows (they
+//    load at the end); after its save, a third start loads what the second
+//    did.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -100,8 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string saved;
     FUZZ_CHECK(files.GetFile(path, saved), "the save leaves a data file");
-    Program second(files);
-    second.app.LoadOnCreate();
-    FUZZ_CHECK(Rows(second.app.Grid()) == loaded, "the saved file loads the same rows");
+    std::vector<std::vector<Text>> again;
+    {
+        Program second(files);
+        second.app.LoadOnCreate();
+        again = Rows(second.app.Grid());
+        FUZZ_CHECK(again.size() <= CountLines(input), "no more rows than the first file had lines");
+        FUZZ_CHECK(again.size() >= loaded.size() &&
+                       std::equal(loaded.begin(), loaded.end(), again.begin()),
+                   "the saved file loads the same rows first");
+        second.app.BeginClosing();
+        second.app.WaitForWorkers();
+        second.app.SaveOnClose();
+    }
+    Program third(files);
+    third.app.LoadOnCreate();
+    FUZZ_CHECK(Rows(third.app.Grid()) == again, "a third start loads what the second did");
     return 0;
 }

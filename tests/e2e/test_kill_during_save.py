@@ -33,6 +33,7 @@ import collections
 import json
 import os
 import random
+import re
 import signal
 import statistics
 import sys
@@ -53,6 +54,21 @@ from ledger_file import (  # noqa: E402
 SEED_ROWS = 10_000
 TEMP_FILE = DATA_FILE + ".tmp"  # where the program writes a replacement first
 EMPTY_ROW = [""] * ROW_FIELDS  # what 添加一行数据 appends
+
+BACKUP_FOLDER = "备份"  # the saves keep the file they replace there
+BACKUP_NAME = re.compile(r"^数据-\d{8}-\d{6}\.ini$")
+
+
+def program_entries(folder):
+    """The program folder's entries: the backup folder stands for itself
+    only through what in it is not a backup (a temporary file left there
+    shows as "备份/<name>")."""
+    names = [n for n in os.listdir(folder) if n != BACKUP_FOLDER]
+    backups = folder / BACKUP_FOLDER
+    if backups.is_dir():
+        names += [f"{BACKUP_FOLDER}/{n}" for n in os.listdir(backups) if not BACKUP_NAME.match(n)]
+    return sorted(names)
+
 
 KILL_MODES = ("program", "TerminateProcess", "wineserver -k", "prefix SIGKILL")
 REQUESTS = ("save", "close")
@@ -379,13 +395,13 @@ class KillDuringSave(unittest.TestCase):
         cls.rows += 1
         after_save = {
             "data": (cls.folder / DATA_FILE).read_bytes() == ledger(cls.rows),
-            "files": sorted(os.listdir(cls.folder)),
+            "files": program_entries(cls.folder),
         }
         app.close()
         after_close = {
             "exit_code": app.wait_exit(),
             "data": (cls.folder / DATA_FILE).read_bytes() == ledger(cls.rows),
-            "files": sorted(os.listdir(cls.folder)),
+            "files": program_entries(cls.folder),
         }
         return {"after_save": after_save, "after_close": after_close}
 

@@ -21,6 +21,7 @@ which ctest reports as skipped: they never pass silently.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -34,6 +35,20 @@ from ledger_file import ROW_FIELDS, campaign_row, campaign_totals, ledger_bytes 
 
 SKIPPED_STATUS = 77  # ctest's SKIP_RETURN_CODE for the e2e tests
 PROGRAM_FILES = sorted(["hetian.exe", ENGINE_FILE, DATA_FILE])
+BACKUP_FOLDER = "备份"
+BACKUP_NAME = re.compile(r"^数据-\d{8}-\d{6}\.ini$")
+
+
+def program_entries(folder):
+    """The folder's entries less the backup folder (which a save that went
+    through makes), after checking that the backup folder holds backups
+    only: no temporary file is left there either."""
+    backups = folder / BACKUP_FOLDER
+    if backups.is_dir():
+        strays = [n for n in os.listdir(backups) if not BACKUP_NAME.match(n)]
+        if strays:
+            raise AssertionError(f"not a backup in {BACKUP_FOLDER}: {strays}")
+    return sorted(n for n in os.listdir(folder) if n not in ("filler", BACKUP_FOLDER))
 
 SAVE_FAILED = "保存失败：数据未能写入数据文件\r\n"
 CLOSE_SAVE_FAILED = "关闭前保存失败：数据未能写入数据文件\r\n"
@@ -162,8 +177,7 @@ class StorageFaults(unittest.TestCase):
 
     def assert_untouched(self, folder, data):
         self.assertEqual((folder / DATA_FILE).read_bytes(), data, "the data file changed")
-        names = sorted(name for name in os.listdir(folder) if name != "filler")
-        self.assertEqual(names, PROGRAM_FILES, "a temporary file was left")
+        self.assertEqual(program_entries(folder), PROGRAM_FILES, "a temporary file was left")
 
     def end_programs_in(self, folder):
         """Ends a run of the program that a failed check left behind in folder."""
@@ -218,7 +232,7 @@ class StorageFaults(unittest.TestCase):
         app.close()
         self.assertEqual(app.wait_exit(timeout=30), 0, "the close after a good save")
         self.assertEqual((folder / DATA_FILE).read_bytes(), saved)
-        self.assertEqual(sorted(os.listdir(folder)), PROGRAM_FILES)
+        self.assertEqual(program_entries(folder), PROGRAM_FILES)
 
     # -- a read-only folder
 

@@ -204,6 +204,8 @@ TEST(BackupRows, ReadsRowsLikeTheLoadAndLeavesTheFileAlone) {
     files.GetFile("/b.ini", after);
     EXPECT_EQ(after, bytes);
     EXPECT_FALSE(ReadBackupRows(files, "/missing.ini", rows));
+    EXPECT_EQ(CountBackupRows(files, "/b.ini"), 2);
+    EXPECT_EQ(CountBackupRows(files, "/missing.ini"), -1);
 }
 
 }  // namespace

@@ -226,7 +226,14 @@ class StorageFaults(unittest.TestCase):
 
         fix_fault()
         app.click("按钮2")
-        self.assertEqual(app.dialog(press="ok", timeout=30)["text"], "保存完成")
+        told = app.dialog(press="ok", timeout=30)["text"]
+        if told.startswith("未能写入备份"):
+            # A disk with room for the data file but not for its backup as
+            # well: the save goes on and says so first.
+            self.assertIn("数据仍照常保存", told)
+            time.sleep(0.5)
+            told = app.dialog(press="ok", timeout=30)["text"]
+        self.assertEqual(told, "保存完成")
         saved = ledger_bytes(rows + [[""] * ROW_FIELDS])
         self.assertEqual((folder / DATA_FILE).read_bytes(), saved)
         app.close()

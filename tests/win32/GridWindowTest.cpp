@@ -200,6 +200,31 @@ TEST_F(GridWindowTest, F2AndTypingOpenTheEditorAndTabMovesAcrossTheLastColumn) {
     EXPECT_TRUE(messages_.Taken().empty());
 }
 
+TEST_F(GridWindowTest, AnInputMethodsTextOnTheGridGoesIntoTheEditor) {
+    FillRows(3);
+    FocusGrid();
+    App().Cursor().SetCurrent({2, 4});
+    Key(VK_PROCESSKEY, L'\u7EA2');  // 红, as an input method hands it over
+    ASSERT_TRUE(IsVisible(Editor()));
+    EXPECT_EQ(TextOf(Editor()), L"\u7EA2");
+    Key(VK_RETURN, L'\r');
+    EXPECT_EQ(Cell(2, 4), L"\u7EA2");
+}
+
+TEST_F(GridWindowTest, AnAddedRowIsScrolledIntoViewAndIsOneUndoStep) {
+    FillRows(200);
+    SendMessageW(window_->Control(kAddRowButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return RowCount() == 201 && Current().row == 200; }));
+    PumpPending();
+    const int top = static_cast<int>(SendMessageW(Grid(), LVM_GETTOPINDEX, 0, 0));
+    const int page = static_cast<int>(SendMessageW(Grid(), LVM_GETCOUNTPERPAGE, 0, 0));
+    EXPECT_GE(top + page, 201) << "the new row is in view";
+    EXPECT_EQ(Cell(200, 0), L"201");
+    FocusGrid();
+    Key('Z', 0, true);
+    EXPECT_EQ(RowCount(), 200);
+}
+
 TEST_F(GridWindowTest, TheFindNotificationIsAnsweredWithTheFoundRowOrNone) {
     FillRows(30);
     auto find = [&](const wchar_t* text, UINT flags, int start) {

@@ -134,6 +134,14 @@ int ListGridView::RowPitch() {
     return first.bottom - first.top;
 }
 
+std::vector<int> ListGridView::ColumnOrder() {
+    std::vector<int> order(static_cast<size_t>(std::max(ColumnCount(), 0)));
+    if (order.empty() || !SendMessageW(list_, LVM_GETCOLUMNORDERARRAY, order.size(),
+                                       reinterpret_cast<LPARAM>(order.data())))
+        return {};
+    return order;
+}
+
 int ListGridView::ScalePixels(int pixelsAt96) {
     WindowDC dc(list_);
     const int dpi = dc.Get() ? GetDeviceCaps(dc.Get(), LOGPIXELSY) : 96;

@@ -69,6 +69,23 @@ INSTANTIATE_TEST_SUITE_P(Table, GridScrolledEditTest,
                          ::testing::Values(ScrollCase{"a column and a half (40 + 35)", 75, 3},
                                            ScrollCase{"to the last column", 1000, kPaidColumn}));
 
+TEST_F(GridWindowTest, AfterAHeaderDragTheEditLandsInTheColumnShownThere) {
+    FillRows(3);
+    int order[20];
+    for (int c = 0; c < 20; ++c) order[c] = c;
+    order[1] = 2;
+    order[2] = 1;
+    SendMessageW(Grid(), LVM_SETCOLUMNORDERARRAY, 20, reinterpret_cast<LPARAM>(order));
+    PumpPending();
+    DoubleClickCell(1, 2);  // where column 2 is shown now: left of column 1
+    ASSERT_TRUE(IsVisible(Editor()));
+    EXPECT_EQ(TextOf(Editor()), L"r1c2");
+    Type(L"x");
+    Key(VK_RETURN, L'\r');
+    EXPECT_EQ(Cell(1, 2), L"x");
+    EXPECT_EQ(Cell(1, 1), L"r1c1");
+}
+
 // Every way of moving the cells under an open editor commits it first.
 struct MoveAwayCase {
     const char* what;

@@ -160,9 +160,16 @@ void ListGridView::SelectRows(int first, int last, int focus) {
     LVITEMW on{};
     on.stateMask = LVIS_SELECTED;
     on.state = LVIS_SELECTED;
-    for (int r = std::max(first, 0); r <= last; ++r)
-        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(r),
+    const int rows = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+    if (first <= 0 && last >= rows - 1 && rows > 0) {
+        // Every row: one message, not one per row.
+        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(&on));
+    } else {
+        for (int r = std::max(first, 0); r <= last && r < rows; ++r)
+            SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(r),
+                         reinterpret_cast<LPARAM>(&on));
+    }
     if (focus >= 0) {
         LVITEMW focused{};
         focused.stateMask = LVIS_FOCUSED;

@@ -13,8 +13,11 @@ using TextView = std::string_view;
 // True when byte b starts a two-byte GBK character (together with the byte
 // after it). Scanners step over such pairs whole, because a second byte may
 // look like "|", "[", "]", "\\" or an ASCII letter.
+// 0x80 is a character of its own in code page 936 ("€"), so it leads no
+// pair: taken for a lead byte it would swallow the "|" after it, or be
+// dropped at the end of a cell.
 constexpr bool IsGbkLeadByte(unsigned char b) {
-    return b >= 0x80;
+    return b >= 0x81;
 }
 
 }  // namespace hetian

@@ -1,7 +1,9 @@
 // CellEditor: hit test, cell geometry, show and commit.
 #include "editor/CellEditor.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/StorableText.h"
 #include "core/Texts.h"
@@ -29,15 +31,34 @@ int32_t CellEditor::VerticalScrollPosition() const {
     return grid_.IsBound() ? grid_.view->VerticalScrollPosition() : 0;
 }
 
+std::vector<int> CellEditor::DisplayOrder() const {
+    const int columns = grid_.view->ColumnCount();
+    std::vector<int> order = grid_.view->ColumnOrder();
+    // Anything but a whole order of the columns counts as index order.
+    std::vector<bool> seen(static_cast<size_t>(std::max(columns, 0)), false);
+    bool whole = static_cast<int>(order.size()) == columns;
+    for (int c : order) {
+        if (!whole || c < 0 || c >= columns || seen[static_cast<size_t>(c)]) {
+            whole = false;
+            break;
+        }
+        seen[static_cast<size_t>(c)] = true;
+    }
+    if (!whole) {
+        order.resize(static_cast<size_t>(std::max(columns, 0)));
+        for (int c = 0; c < columns; ++c) order[static_cast<size_t>(c)] = c;
+    }
+    return order;
+}
+
 int32_t CellEditor::ColumnAt(int32_t contentX, int32_t* left, int32_t* width) const {
     if (!grid_.IsBound())
         return -1;
-    // Columns in index order; the display order (header dragging) is not
-    // consulted. Both comparisons are strict.
+    // Columns in the order the header shows them (index order unless a
+    // header was dragged). Both comparisons are strict.
     GridViewPort& view = *grid_.view;
     int32_t acc = 0;
-    const int32_t columns = view.ColumnCount();
-    for (int32_t i = 0; i < columns; ++i) {
+    for (int32_t i : DisplayOrder()) {
         const int32_t w = view.ColumnWidth(i);
         if (acc < contentX && contentX < acc + w) {
             if (left)
@@ -55,8 +76,11 @@ int32_t CellEditor::ColumnLeft(int32_t column) const {
     int32_t acc = 0;
     if (!grid_.IsBound())
         return 0;
-    for (int32_t i = 0; i < column && i < grid_.view->ColumnCount(); ++i)
+    for (int32_t i : DisplayOrder()) {
+        if (i == column)
+            break;
         acc += grid_.view->ColumnWidth(i);
+    }
     return acc;
 }
 
@@ -103,19 +127,24 @@ void CellEditor::Place(int32_t columnLeft, int32_t width) {
     // The row's place among the visible rows: negative above the visible
     // area, where the editor is placed without clipping.
     const int32_t v = row_ - VerticalScrollPosition();
-    const Rect grid = grid_.view->GetBounds();
-    const int32_t left = columnLeft + grid.left + kCellLeftOffset;
-    const int32_t top =
-        HeaderHeight() + kRowHeight * v + grid.top + kRowSpacing * (v + 1) + kCellTopOffset;
-    ShowEditorAt(left, top, width, kRowPitch);
+    // At 96 DPI with the pitch of 25: header + 23v + 2(v + 1) + 2, the
+    // first form's geometry.
+    GridViewPort& view = *grid_.view;
+    const int32_t measured = view.RowPitch();
+    const int32_t pitch = measured > 0 ? measured : view.ScalePixels(kRowPitch);
+    const Rect grid = view.GetBounds();
+    const int32_t left = columnLeft + grid.left + view.ScalePixels(kCellLeftOffset);
+    const int32_t top = HeaderHeight() + pitch * v + grid.top + view.ScalePixels(kRowSpacing) +
+                        view.ScalePixels(kCellTopOffset);
+    ShowEditorAt(left, top, width, pitch);
 }
 
 void CellEditor::ShowEditorAt(int32_t left, int32_t top, int32_t width, int32_t height) {
     if (!grid_.IsBound() || editBox_ == nullptr)
         return;
     editBox_->SetVisible(true);
-    editBox_->SetBounds({left + kEditorInset, top + kEditorInset, width - 2 * kEditorInset,
-                         height - 2 * kEditorInset});
+    const int32_t inset = grid_.view->ScalePixels(kEditorInset);
+    editBox_->SetBounds({left + inset, top + inset, width - 2 * inset, height - 2 * inset});
     editBox_->Focus();
     editBox_->SetText(grid_.model->GetCell(row_, column_));
     opened_ = editBox_->GetText();

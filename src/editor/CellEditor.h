@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ports/ControlPorts.h"
 #include "ports/ServicePorts.h"
@@ -42,8 +43,11 @@ struct GridRef {
 
 class CellEditor {
   public:
-    // Row pitch of the grid, as the 1 x 24 row-height images give it: a row
-    // of 23 pixels plus 2 of spacing. The editor's geometry counts on it.
+    // Row pitch of the grid at 96 DPI, as the 1 x 24 row-height images give
+    // it: a row of 23 pixels plus 2 of spacing. The editor places itself by
+    // the pitch the list view really has (GridViewPort::RowPitch); this one
+    // only stands in while the grid has no row to measure. The offsets below
+    // are at 96 DPI and scaled to the grid's.
     static constexpr int kRowHeight = 23;
     static constexpr int kRowSpacing = 2;
     static constexpr int kRowPitch = kRowHeight + kRowSpacing;
@@ -96,8 +100,8 @@ class CellEditor {
     bool IsOpen() const { return editBox_ != nullptr && editBox_->IsVisible(); }
 
     // The column whose cell holds content x (scroll position 0) strictly
-    // inside its edges, -1 when none does; `left` and `width` get its edge
-    // and width.
+    // inside its edges, the columns taken in the order the header shows
+    // them; -1 when none does; `left` and `width` get its edge and width.
     int32_t ColumnAt(int32_t contentX, int32_t* left = nullptr, int32_t* width = nullptr) const;
     // The content x of a column's left edge (the widths before it).
     int32_t ColumnLeft(int32_t column) const;
@@ -118,6 +122,8 @@ class CellEditor {
 
   private:
     void Place(int32_t left, int32_t width);
+    // The columns left to right as shown.
+    std::vector<int> DisplayOrder() const;
 
     GridRef grid_;
     ControlPort* editBox_ = nullptr;

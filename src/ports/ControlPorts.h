@@ -75,6 +75,16 @@ class GridViewPort {
     // list, which gives rows a pitch of 25 pixels.
     virtual void InstallRowHeightImages() = 0;
 
+    // The distance from one row's top to the next one's, as the list view
+    // lays its rows out (measured from an item's rectangle); 0 when it has
+    // no row to measure.
+    virtual int RowPitch() = 0;
+    // The columns from left to right as the header shows them (they can be
+    // dragged); empty means index order.
+    virtual std::vector<int> ColumnOrder() { return {}; }
+    // A length given in pixels at 96 DPI, at the grid's DPI.
+    virtual int ScalePixels(int pixelsAt96) { return pixelsAt96; }
+
     // Working the grid: the keyboard, the row commands and the clipboard.
     // The horizontal scroll position in pixels (0: the first column's left
     // edge at the grid's left edge).

@@ -2,9 +2,14 @@
 // the editor's Tab, Enter and wheel.
 #include "win32/GridInput.h"
 
+#include <string>
+
+#include "core/Conversions.h"
 #include "core/GbkText.h"
+#include "core/Texts.h"
 #include "editor/GridFindItem.h"
 #include "win32/GridMenu.h"
+#include "win32/GridPaint.h"
 
 namespace hetian::win32 {
 
@@ -21,11 +26,60 @@ GridInput::GridInput(HWND mainWindow, HWND grid, HWND editor, LedgerApp& app)
       grid_(grid),
       editor_(editor),
       app_(app),
-      accelerators_(BuildGridAccelerators()) {}
+      accelerators_(BuildGridAccelerators()) {
+    // A cell is as long as the user makes it: no 30,000-character limit.
+    SendMessageW(editor_, EM_SETLIMITTEXT, 0, 0);
+    CreateTip();
+}
+
+void GridInput::CreateTip() {
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, mainWindow_, nullptr, nullptr, nullptr);
+    if (tip_ == nullptr)
+        return;
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = grid_;
+    tool.uId = 1;
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void GridInput::UpdateTip(POINT point) {
+    if (tip_ == nullptr)
+        return;
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    SendMessageW(grid_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    int32_t value = 0;
+    CellPosition cell{-1, 0};
+    RECT rect{0, 0, 0, 0};
+    if (hit.iItem >= 0 && CellCountsDifferently(app_, hit.iItem, hit.iSubItem, &value) &&
+        GridCellRect(grid_, hit.iItem, hit.iSubItem, &rect))
+        cell = {hit.iItem, hit.iSubItem};
+    if (cell == tipCell_)
+        return;
+    tipCell_ = cell;
+    tipText_ =
+        cell.row >= 0
+            ? GbkToWide(Text(texts::kCountsAsPrefix) + IntToText(value) + texts::kCountsAsSuffix)
+            : std::wstring();
+    SendMessageW(tip_, TTM_POP, 0, 0);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = grid_;
+    tool.uId = 1;
+    tool.rect = rect;
+    SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
 
 GridInput::~GridInput() {
     if (accelerators_ != nullptr)
         DestroyAcceleratorTable(accelerators_);
+    if (tip_ != nullptr)
+        DestroyWindow(tip_);
 }
 
 void GridInput::CommitEditor() {
@@ -92,6 +146,10 @@ bool GridInput::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         case WM_CONTEXTMENU:
             ShowContextMenu(lParam);
             return true;
+        case WM_MOUSEMOVE:
+            UpdateTip(
+                POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return false;
         default:
             return false;
     }
@@ -198,8 +256,51 @@ void GridInput::ShowContextMenu(LPARAM at) {
     DestroyMenu(menu);
 }
 
+void GridInput::PasteIntoEditor() {
+    std::wstring text;
+    if (!OpenClipboard(editor_))
+        return;
+    if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* data = static_cast<const wchar_t*>(GlobalLock(memory))) {
+            const size_t room = GlobalSize(memory) / sizeof(wchar_t);
+            size_t length = 0;
+            while (length < room && data[length] != L'\0') ++length;
+            text.assign(data, length);
+            GlobalUnlock(memory);
+        }
+    }
+    CloseClipboard();
+    std::wstring oneLine;
+    oneLine.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            oneLine.push_back(L' ');
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+                ++i;
+        } else {
+            oneLine.push_back(text[i]);
+        }
+    }
+    SendMessageW(editor_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(oneLine.c_str()));
+}
+
 bool GridInput::OnNotify(const NMHDR& header, LRESULT* result) {
     *result = 0;
+    if (header.hwndFrom == tip_ && tip_ != nullptr) {
+        if (header.code != TTN_GETDISPINFOW)
+            return false;
+        auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+        info.lpszText = const_cast<wchar_t*>(tipText_.c_str());
+        return true;
+    }
+    if (header.hwndFrom != grid_)
+        return false;
+    if (header.code == NM_CUSTOMDRAW) {
+        *result =
+            PaintGrid(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)),
+                      app_, grid_);
+        return true;
+    }
     if (header.code == LVN_ODFINDITEMW) {
         // The list view looks for a row by its first cell's text.
         const auto& find = reinterpret_cast<const NMLVFINDITEMW&>(header);
@@ -234,6 +335,11 @@ bool GridInput::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         case WM_CHAR:
             // The characters of Tab and Enter: the key has done its work.
             return wParam == '\t' || wParam == '\r' || wParam == '\n';
+        case WM_PASTE:
+            // A one-line box would keep a pasted text up to its first line
+            // break: each break becomes a blank, as a typed one does.
+            PasteIntoEditor();
+            return true;
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL: {
             // The wheel turns the grid, not the box: commit, then scroll.

@@ -17,6 +17,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 #include "ledger/LedgerApp.h"
 
 namespace hetian::win32 {
@@ -45,12 +47,24 @@ class GridInput {
     void OnChar(WPARAM wParam, LPARAM lParam);
     void ShowContextMenu(LPARAM at);
     void OnClickAt(POINT point);
+    void PasteIntoEditor();
+    // The tooltip "按 12 计算" over a cell that counts differently: its tool
+    // is the rectangle of the marked cell under the pointer (empty when
+    // there is none).
+    void CreateTip();
+    void UpdateTip(POINT point);
 
     HWND mainWindow_;
     HWND grid_;
     HWND editor_;
     LedgerApp& app_;
     HACCEL accelerators_;
+    HWND tip_ = nullptr;
+    CellPosition tipCell_{-1, 0};
+    std::wstring tipText_;
+
+  public:
+    HWND Tip() const { return tip_; }
 };
 
 }  // namespace hetian::win32

@@ -455,6 +455,10 @@ void MainWindow::OnCommand(int id, int code) {
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
+    // The grid's tooltip and its custom draw, find and the like.
+    LRESULT answer = 0;
+    if (gridInput_ && gridInput_->OnNotify(header, &answer))
+        return answer;
     if (header.idFrom != static_cast<UINT_PTR>(control::kGrid) || !gridView_)
         return 0;
     if (header.code == LVN_GETDISPINFOW) {
@@ -465,9 +469,6 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
         OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
         return 0;
     }
-    LRESULT answer = 0;
-    if (gridInput_ && gridInput_->OnNotify(header, &answer))
-        return answer;
     gridView_->OnNotify(header);
     return 0;
 }

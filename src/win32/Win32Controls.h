@@ -50,6 +50,9 @@ class ListGridView : public GridViewPort {
     void SetBounds(const Rect& bounds) override { control_.SetBounds(bounds); }
     void SetGridLines(bool on) override;
     void InstallRowHeightImages() override;
+    int RowPitch() override;
+    std::vector<int> ColumnOrder() override;
+    int ScalePixels(int pixelsAt96) override;
     int HorizontalScrollPosition() override;
     std::vector<std::pair<int, int>> SelectedRanges() override { return selected_.Ranges(); }
     void SelectRows(int first, int last, int focus) override;

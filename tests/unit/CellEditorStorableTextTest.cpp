@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/StorableText.h"
+#include "store/RowLine.h"
 
 namespace hetian {
 namespace {
@@ -57,32 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
         StorableCase{"first byte before LF", "\xB0\nx", "\xB0 x"},
         StorableCase{"text ends at NUL", std::string("a|\0|b", 5), "a" + kBar},
         StorableCase{"first byte before NUL", std::string("x\xB0\0y", 4), "x"},
+        // 0x80 is a whole character of code page 936 (the euro sign).
+        StorableCase{"euro sign at the end kept", "12\x80", "12\x80"},
+        StorableCase{"euro sign before a bar", "\x80|", "\x80" + kBar},
+        StorableCase{"euro sign before a break", "\x80\r\nx", "\x80 x"},
         StorableCase{"mixed", "\xCD\xF8|\x96\x7C\r\n12|\n",
                      "\xCD\xF8" + kBar + "\x96\x7C 12" + kBar + " "}));
 
-// The row line's own scan: by characters, a byte of 0x80 or more taking the
-// next byte with it, a first byte at the very end ending the scan; "|" at a
-// character boundary ends a field; a non-empty rest is one more field.
+// The row line's own scan, as the loader splits a stored line.
 std::vector<std::string> SplitFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(line[i]);
-        if (b >= 0x80) {
-            if (i + 1 == line.size())
-                break;
-            field += line.substr(i, 2);
-            ++i;
-        } else if (b == '|') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field.push_back(line[i]);
-        }
-    }
-    if (!field.empty())
-        fields.push_back(field);
-    return fields;
+    const std::vector<Text> fields = ParseRowLine(line);
+    return {fields.begin(), fields.end()};
 }
 
 TEST(StorableTextProperty, AnyTypedTextStaysOneFieldOnOneLine) {

@@ -164,6 +164,9 @@ struct PlaceCase {
     Rect gridBounds;
     int column;
     Rect editBox;
+    int scrollX = 0;    // the grid's horizontal scroll position
+    int rowPitch = 25;  // as the list view measures it
+    int dpi = 96;
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) {
     *os << c.what;
@@ -181,6 +184,9 @@ TEST_P(CellEditorPlaceTest, PlacesTheEditorInsideTheCell) {
     view.headerShown = c.headerShown;
     view.headerHeight = c.headerHeight;
     view.bounds = c.gridBounds;
+    view.scrollX = c.scrollX;
+    view.rowPitch = c.rowPitch;
+    view.dpi = c.dpi;
 
     editor.BeginEditAt(c.x);
 
@@ -224,7 +230,38 @@ INSTANTIATE_TEST_SUITE_P(
                   20,
                   Rect{10, 50, 300, 200},
                   2,
-                  {124, 125, 58, 23}}));
+                  {124, 125, 58, 23}},
+        // Scrolled right by 90: x 150 is content x 240, column 3 (170..270),
+        // whose left edge shows at 80.
+        PlaceCase{"scrolled right", 150, 0, 0, true, 20, kGrid, 3, {85, 149, 98, 23}, 90},
+        // Scrolled to the last columns: content x 1300 is column 19.
+        PlaceCase{
+            "scrolled to the last column", 600, 0, 0, true, 20, kGrid, 19, {555, 149, 68, 23}, 700},
+        // The pitch the list view has, with the offsets at 192 DPI:
+        // 40 + 29 * 5 + 124 + 4 + 4 and 110 + 1 + 6, inset by 2.
+        PlaceCase{"measured pitch at 192 DPI",
+                  150,
+                  5,
+                  0,
+                  true,
+                  40,
+                  kGrid,
+                  2,
+                  {119, 319, 56, 25},
+                  0,
+                  29,
+                  192},
+        PlaceCase{"no row measured: the default pitch",
+                  150,
+                  2,
+                  0,
+                  true,
+                  20,
+                  kGrid,
+                  2,
+                  {115, 199, 58, 23},
+                  0,
+                  0}));
 
 // The text is read back once it is loaded (a commit of that same text
 // changes nothing) and selected whole, so typing replaces it.
@@ -384,6 +421,25 @@ TEST_F(CellEditorTest, CommitOutsideTheGridChangesNothing) {
     }
     EXPECT_EQ(gridChanges, 0);
     EXPECT_EQ(model.RowCount(), 8);
+}
+
+// A dragged header: columns 2 and 1 swapped, shown as 0 (0..40), 2 (40..100),
+// 1 (100..170). The editor opens on the column shown under x.
+TEST_F(CellEditorTest, DraggedColumnsAreTakenInTheirShownOrder) {
+    view.order = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    view.currentRow = 1;
+    editor.BeginEditAt(50);
+    EXPECT_EQ(editor.Column(), 2);
+    EXPECT_EQ(editBox.GetBounds().left, 1 + 40 + 3 + 1);
+    editor.Commit();
+    editor.BeginEditAt(150);
+    EXPECT_EQ(editor.Column(), 1);
+    EXPECT_EQ(editor.ColumnLeft(3), 170);
+    // An order that is not one of the columns counts as index order.
+    view.order = {0, 0, 1};
+    editor.Commit();
+    editor.BeginEditAt(50);
+    EXPECT_EQ(editor.Column(), 1);
 }
 
 struct KeyCase {

@@ -285,21 +285,21 @@ INSTANTIATE_TEST_SUITE_P(
                                     PumpPending();
                                 }}));
 
-TEST_F(CellEditorWindowTest, EditorStaysWhereItWasWhenTheGridScrolls) {
+// A scroll commits the editor first (it never floats over a cell it does not
+// edit); the next double-click follows the real scroll position.
+TEST_F(CellEditorWindowTest, AScrollCommitsTheEditorAndTheNextEditFollowsIt) {
     AddRows(2);
     for (int r = 2; r < 40; ++r) window_->App().Grid().InsertRow(r, std::to_string(r + 1));
     ASSERT_TRUE(PumpUntil([&] { return RowCount() == 40; }));
 
     DoubleClickCell(1, 2);
     ASSERT_TRUE(IsVisible(Editor()));
-    const RECT placed = RectIn(Editor(), window_->Handle());
+    Type(L"y");
     for (int i = 0; i < 3; ++i) SendMessageW(Grid(), WM_VSCROLL, SB_LINEDOWN, 0);
     PumpPending();
     ASSERT_EQ(GetScrollPos(Grid(), SB_VERT), 3);
-    const RECT after = RectIn(Editor(), window_->Handle());
-    EXPECT_TRUE(EqualRect(&placed, &after));
-    EXPECT_EQ(GetFocus(), Editor());
-    Enter();
+    EXPECT_FALSE(IsVisible(Editor()));
+    EXPECT_EQ(Cell(1, 2), L"y");
 
     // Row 5 is now the third visible row: the editor follows the real
     // scroll position and lands on it.

@@ -23,6 +23,9 @@
 //        waits for a dialog box of the process: {"hwnd", "title", "text", "buttons"}
 //   winctl wait-exit --pid P [--timeout MS]       {"ended", "exit_code"}
 //   winctl kill      --pid P                      TerminateProcess, as a crash would end it
+//   winctl put-clipboard --text T                 T as the clipboard's Unicode text; in T,
+//                                                 \t, \r, \n and \\ stand for a tab, CR,
+//                                                 LF and a backslash
 //
 // H may be decimal or 0x-hex; a control is found by its id among all the
 // window's descendants (controls inside group boxes included). Clicks and
@@ -33,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <string>
@@ -535,6 +539,40 @@ int WaitExitCommand(const Args& args) {
     return Print(Json().Bool("ended", true).Number("exit_code", code));
 }
 
+int PutClipboardCommand(const Args& args) {
+    const std::wstring escaped = args.Get(L"--text");
+    std::wstring text;
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != L'\\' || i + 1 == escaped.size()) {
+            text.push_back(escaped[i]);
+            continue;
+        }
+        const wchar_t next = escaped[++i];
+        text.push_back(next == L't' ? L'\t' : next == L'r' ? L'\r' : next == L'n' ? L'\n' : next);
+    }
+    bool open = false;
+    for (int attempt = 0; attempt < 50 && !open; ++attempt) {
+        open = OpenClipboard(nullptr) != 0;
+        if (!open)
+            Sleep(20);
+    }
+    if (!open)
+        return Fail(kNotFound, L"the clipboard could not be opened");
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    void* data = memory ? GlobalLock(memory) : nullptr;
+    if (data != nullptr) {
+        memcpy(data, text.c_str(), bytes);
+        GlobalUnlock(memory);
+    }
+    const bool put = data != nullptr && SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!put)
+        return Fail(kNotFound, L"the clipboard did not take the text");
+    return Print(Json().Bool("put", true));
+}
+
 int KillCommand(const Args& args) {
     const DWORD pid = static_cast<DWORD>(args.Number(L"--pid"));
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
@@ -578,5 +616,7 @@ int wmain(int argc, wchar_t** argv) {
         return WaitExitCommand(args);
     if (c == L"kill")
         return KillCommand(args);
+    if (c == L"put-clipboard")
+        return PutClipboardCommand(args);
     return Fail(kUsage, L"unknown command");
 }

@@ -1,0 +1,240 @@
+// The row commands through the program's flow: delete, insert, copy, paste,
+// undo and redo as the menu and the keys run them, with the data file
+// checked after a save; the add-row button's row as an undo step; an edit
+// undone after a recalculation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Conversions.h"
+#include "ledger/Clipboard.h"
+#include "LedgerFixture.h"
+
+namespace hetian::testing {
+namespace {
+
+class FakeClipboard : public ClipboardPort {
+  public:
+    bool PutText(const Text& text) override {
+        held = text;
+        return true;
+    }
+    Taken TakeText() override { return Taken{true, held, unstorable}; }
+    Text held;
+    uint32_t unstorable = 0;
+};
+
+class RowCommandsTest : public LedgerFixture {
+  protected:
+    // A started ledger of `rows` rows: column 0 the number, column 1 "a<n>",
+    // column 2 "b<n>".
+    void StartWith(int rows) {
+        std::string file = kHeader + Line(kCountKey, std::to_string(rows));
+        for (int r = 1; r <= rows; ++r)
+            file += Line(std::to_string(r),
+                         "a" + std::to_string(r) + "|b" + std::to_string(r) + "|" + Bars(17));
+        Store(file);
+        Start();
+        App().Rows().SetClipboard(&clipboard_);
+        grid_.rowCount = [this] { return Rows(); };
+    }
+    // Column 1 of every row, joined by blanks: what the rows are.
+    std::string Column1() {
+        std::string out;
+        for (int r = 0; r < Rows(); ++r) out += (r ? " " : "") + Cell(r, 1);
+        return out;
+    }
+    bool NumbersAreOneToN() {
+        for (int r = 0; r < Rows(); ++r)
+            if (Cell(r, 0) != std::to_string(r + 1))
+                return false;
+        return true;
+    }
+    // The stored row lines after a save: key=value of every row.
+    std::vector<std::string> SavedRows() {
+        App().SaveData();
+        RunPosted();
+        std::vector<std::string> lines;
+        const std::string bytes = Stored();
+        size_t at = 0;
+        while (at < bytes.size()) {
+            size_t end = bytes.find("\r\n", at);
+            if (end == std::string::npos)
+                end = bytes.size();
+            const std::string line = bytes.substr(at, end - at);
+            if (!line.empty() && line[0] >= '0' && line[0] <= '9')
+                lines.push_back(line);
+            at = end + 2;
+        }
+        return lines;
+    }
+    FakeClipboard clipboard_;
+};
+
+TEST_F(RowCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
+    StartWith(6);
+    grid_.selected = {{1, 2}, {4, 4}};
+    App().Rows().DeleteSelected();
+    EXPECT_EQ(Column1(), "a1 a4 a6");
+    EXPECT_TRUE(NumbersAreOneToN());
+    // The current cell is on the first row after the removed one.
+    EXPECT_EQ(App().Cursor().Current().row, 1);
+    App().Rows().Undo();
+    EXPECT_EQ(Column1(), "a1 a2 a3 a4 a5 a6");
+    EXPECT_TRUE(NumbersAreOneToN());
+    App().Rows().Redo();
+    EXPECT_EQ(Column1(), "a1 a4 a6");
+    EXPECT_EQ(grid_.shownRowCount, 3);
+    // The save writes the three rows under 1..3 and the count 3 (the keys
+    // 4..6 of the old file stay beyond the count, as every save leaves
+    // them); it keeps the history: undo still works after it.
+    const std::vector<std::string> saved = SavedRows();
+    ASSERT_GE(saved.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(saved.begin(), saved.begin() + 3),
+              (std::vector<std::string>{"1=a1|b1|" + Bars(17), "2=a4|b4|" + Bars(17),
+                                        "3=a6|b6|" + Bars(17)}));
+    EXPECT_NE(Stored().find(Line(kCountKey, "3")), std::string::npos);
+    App().Rows().Undo();
+    EXPECT_EQ(Rows(), 6);
+}
+
+TEST_F(RowCommandsTest, DeleteWithoutSelectionTakesTheCurrentRowAndDeletingAllLeavesNoCurrentCell) {
+    StartWith(3);
+    App().Cursor().SetCurrent({2, 1});
+    grid_.selected.clear();
+    App().Rows().DeleteSelected();
+    EXPECT_EQ(Column1(), "a1 a2");
+    grid_.selected = {{0, 1}};
+    App().Rows().DeleteSelected();
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(App().Cursor().Current().row, -1);
+    App().Rows().DeleteSelected();  // nothing left: no step
+    App().Rows().Undo();
+    EXPECT_EQ(Column1(), "a1 a2");
+}
+
+TEST_F(RowCommandsTest, InsertAboveAndBelowTheSelection) {
+    StartWith(3);
+    grid_.selected = {{1, 1}};
+    App().Rows().InsertAbove();
+    EXPECT_EQ(Column1(), "a1  a2 a3");
+    EXPECT_TRUE(NumbersAreOneToN());
+    EXPECT_EQ(App().Cursor().Current().row, 1);
+    grid_.selected = {{2, 3}};
+    App().Rows().InsertBelow();
+    EXPECT_EQ(Column1(), "a1  a2 a3 ");
+    EXPECT_TRUE(NumbersAreOneToN());
+    App().Rows().Undo();
+    App().Rows().Undo();
+    EXPECT_EQ(Column1(), "a1 a2 a3");
+}
+
+TEST_F(RowCommandsTest, CopyGivesSelectedRowsOrTheCurrentCellAsTabSeparatedText) {
+    StartWith(3);
+    App().Grid().SetCell(1, 3, "x\ty");
+    grid_.selected = {{0, 1}};
+    App().Rows().Copy();
+    const std::string tail(16, '\t');
+    EXPECT_EQ(clipboard_.held, "1\ta1\tb1\t" + tail + "\r\n2\ta2\tb2\t\"x\ty\"" + tail + "\r\n");
+    App().Cursor().SetCurrent({2, 2});
+    App().Rows().Copy();
+    EXPECT_EQ(clipboard_.held, "b3\r\n");
+}
+
+TEST_F(RowCommandsTest, PasteFillsFromTheCurrentCellAppendsRowsAndIsOneUndoStep) {
+    StartWith(3);
+    App().Cursor().SetCurrent({1, 18});
+    // Three rows of three cells from the current cell on: the third cell of
+    // each row falls beyond column 19 and is dropped; row 4 is appended.
+    clipboard_.held = "p|q\tr\ts\r\n\"two\r\nlines\"\tt\r\nu\tv\r\n";
+    App().Rows().Paste();
+    EXPECT_EQ(Rows(), 4);
+    EXPECT_EQ(Cell(1, 18), "p\xA3\xFCq");  // p｜q
+    EXPECT_EQ(Cell(1, 19), "r");
+    EXPECT_EQ(Cell(2, 18), "two lines");
+    EXPECT_EQ(Cell(3, 0), "4");
+    EXPECT_EQ(Cell(3, 18), "u");
+    EXPECT_EQ(Cell(3, 19), "v");
+    EXPECT_EQ(grid_.shownRowCount, 4);
+    App().Rows().Undo();
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(Cell(1, 18), "");
+    EXPECT_EQ(Cell(2, 18), "");
+    EXPECT_FALSE(App().Rows().CanUndo());
+}
+
+TEST_F(RowCommandsTest, PasteOfACharacterGbkCannotHoldIsRefusedAndSaysWhich) {
+    StartWith(2);
+    App().Cursor().SetCurrent({0, 1});
+    clipboard_.held = "x?y";
+    clipboard_.unstorable = 0x1F600;
+    App().Rows().Paste();
+    EXPECT_EQ(Cell(0, 1), "a1");
+    ASSERT_EQ(messages_.Taken().size(), 1u);
+    EXPECT_NE(messages_.Taken()[0].text.find("U+1F600"), Text::npos);
+    EXPECT_FALSE(App().Rows().CanUndo());
+}
+
+TEST_F(RowCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculationRestoresOnlyIt) {
+    StartWith(2);
+    App().AddRow();
+    RunPosted();
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(App().Cursor().Current().row, 2);
+    EXPECT_EQ(grid_.shownRow, 2);
+    App().Rows().Undo();
+    EXPECT_EQ(Rows(), 2);
+
+    App().Grid().SetCell(0, 6, "100");  // 投资金额 of row 1, loaded as is
+    grid_.currentRow = 0;
+    App().Editor().BeginEditCell(0, 6);
+    editor_.SetText("200");
+    App().Editor().Commit();
+    App().Recalculate();
+    RunPosted();
+    const Text derived = Cell(0, 12);
+    App().Rows().Undo();
+    EXPECT_EQ(Cell(0, 6), "100");
+    EXPECT_EQ(Cell(0, 12), derived);  // what the recalculation wrote stays
+}
+
+// The add-row worker's notice waits in the UI queue while a row command
+// moves the rows: the index it names is another row's by then, so it makes
+// no undo step (one would take the wrong row out).
+TEST_F(RowCommandsTest, AnAppendNoticedAfterARowCommandMakesNoUndoStepForAnotherRow) {
+    StartWith(2);
+    App().AddRow();  // row 2 appended; its notice not yet handled
+    grid_.selected = {{0, 0}};
+    App().Rows().InsertAbove();
+    RunPosted();
+    EXPECT_EQ(Column1(), " a1 a2 ");
+    App().Rows().Undo();  // the insert
+    EXPECT_EQ(Column1(), "a1 a2 ");
+    EXPECT_FALSE(App().Rows().CanUndo());
+}
+
+TEST(TabSeparatedText, ReadsWhatItWritesAndWhatSpreadsheetsWrite) {
+    const CellTable table{{"a", "b\tc", "\"q\"", ""}, {"line\r\nbreak", "", "x"}};
+    EXPECT_EQ(TsvToTable(TableToTsv(table)), table);
+    struct Case {
+        const char* text;
+        CellTable rows;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a\tb", {{"a", "b"}}},
+        {"a\tb\r\n", {{"a", "b"}}},
+        {"a\nb\n", {{"a"}, {"b"}}},
+        {"a\r\n\r\nb", {{"a"}, {""}, {"b"}}},
+        {"\t\r\n", {{"", ""}}},
+        {"say \"hi\"\tx", {{"say \"hi\"", "x"}}},            // a quote inside a cell is a character
+        {"\"a\"\"b\"\tc", {{"a\"b", "c"}}},                  // a quoted cell
+        {"\"open\tx", {{"\"open", "x"}}},                    // an unclosed quote is a character
+        {"\xCD\xF8\t\x96\x7C", {{"\xCD\xF8", "\x96\x7C"}}},  // GBK second bytes
+    };
+    for (const Case& c : cases) EXPECT_EQ(TsvToTable(c.text), c.rows) << c.text;
+}
+
+}  // namespace
+}  // namespace hetian::testing

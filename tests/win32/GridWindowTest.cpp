@@ -347,7 +347,14 @@ TEST_F(GridWindowTest, TheContextMenuListsTheCommandsAndDeletesTheRowsChosen) {
         L"\u7C98\u8D34\tCtrl+V",                               // 粘贴
         L"\u64A4\u9500\tCtrl+Z",                               // 撤销
         L"\u91CD\u505A\tCtrl+Y",                               // 重做
-        L"\u5168\u9009\tCtrl+A"};                              // 全选
+        L"\u5168\u9009\tCtrl+A",                               // 全选
+        L"\u5BFC\u51FA\u4E3A CSV\u2026\tCtrl+E",               // 导出为 CSV…
+        L"\u4ECE CSV \u5BFC\u5165\u2026",                      // 从 CSV 导入…
+        L"\u6062\u590D\u5907\u4EFD\u2026",                     // 恢复备份…
+        L"\u67E5\u627E\u2026\tCtrl+F",                         // 查找…
+        L"\u67E5\u627E\u4E0B\u4E00\u4E2A\tF3",                 // 查找下一个
+        L"\u67E5\u627E\u4E0A\u4E00\u4E2A\tShift+F3",           // 查找上一个
+        L"\u6062\u590D\u9ED8\u8BA4\u5E03\u5C40"};              // 恢复默认布局
     EXPECT_EQ(seen.items, expected);
     ASSERT_EQ(seen.enabled.size(), expected.size());
     EXPECT_FALSE(seen.enabled[6]) << "nothing to undo yet";
@@ -377,7 +384,7 @@ TEST_F(GridWindowTest, TheMenuKeyAndShiftF10OpenTheMenuToo) {
         PumpPending();
         SetModifiers(false, false);
         g_menu = nullptr;
-        EXPECT_EQ(seen.items.size(), 9u) << (shiftF10 ? "Shift+F10" : "menu key");
+        EXPECT_EQ(seen.items.size(), 16u) << (shiftF10 ? "Shift+F10" : "menu key");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/GbkText.h"
 #include "core/Texts.h"
 #include "win32/AppMessages.h"
+#include "win32/GridMenu.h"
 #include "win32/MainLayout.h"
 
 namespace hetian::win32 {
@@ -443,7 +444,11 @@ void MainWindow::OnCommand(int id, int code) {
     if (!app_ || closing_)
         return;
     if (gridInput_ && gridInput_->OnCommand(id)) {
-        UpdateSortArrows();  // an import or a restore leaves the rows unsorted
+        // An undo or redo may take a sort back: the arrow goes (so does it
+        // after an import or a restore).
+        if (id == grid_command::kUndo || id == grid_command::kRedo)
+            app_->Data().ForgetSort();
+        UpdateSortArrows();
         return;
     }
     for (const CommandRoute& route : kCommands) {

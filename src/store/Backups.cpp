@@ -99,8 +99,11 @@ BackupKeeper::Result BackupKeeper::Keep(bool force) {
     if (read == ReadResult::Failed || !folders_.MakeFolder(folder_))
         return Fail();
     const std::filesystem::path name = BackupFileName(now);
-    if (!files_.ReplaceAtomically(folder_ / name, bytes))
+    if (!files_.ReplaceAtomically(folder_ / name, bytes)) {
+        // A folder made for this backup and left empty (a full disk) goes.
+        folders_.RemoveEmptyFolder(folder_);
         return Fail();
+    }
     Prune(name);
     if (onWritten_)
         onWritten_();
@@ -108,6 +111,14 @@ BackupKeeper::Result BackupKeeper::Keep(bool force) {
 }
 
 void BackupKeeper::Prune(const std::filesystem::path& keep) {
+    // A backup's temporary file that a killed run left behind is never
+    // renamed away (the next backup has another name): it goes now.
+    for (const FolderEntry& entry : folders_.ListFiles(folder_)) {
+        std::filesystem::path stem = entry.name;
+        LocalTime time;
+        if (stem.extension() == ".tmp" && ParseBackupFileName(stem.replace_extension(), time))
+            folders_.RemoveFile(folder_ / entry.name);
+    }
     std::vector<BackupFile> backups = List();
     int kept = 1;  // the one just written
     for (const BackupFile& file : backups) {

@@ -135,6 +135,18 @@ TEST_F(BackupsTest, PruningLeavesOtherFilesAndNeverLeavesNone) {
     EXPECT_EQ(Bytes(kFolder / std::filesystem::u8path("数据.ini")), "mine too");
 }
 
+TEST_F(BackupsTest, ATemporaryFileOfAKilledBackupIsRemovedByTheNext) {
+    SaveNumbered(1);
+    const std::filesystem::path stale =
+        kFolder / std::filesystem::u8path("数据-20261229-080000.ini.tmp");
+    files_.SetFile(stale, "half a backup");
+    files_.SetFile(kFolder / "mine.tmp", "not ours");
+    SaveNumbered(2);
+    EXPECT_FALSE(files_.Exists(stale));
+    EXPECT_TRUE(files_.Exists(kFolder / "mine.tmp"));
+    EXPECT_EQ(BackupNames().size(), 1u);
+}
+
 TEST_F(BackupsTest, NoFileYetMeansNoBackup) {
     EXPECT_EQ(keeper_.BeforeReplace(), BackupKeeper::Result::NoFile);
     SaveNumbered(1);
@@ -155,6 +167,7 @@ TEST_F(BackupsTest, AFailedBackupIsReportedAndTheSaveGoesOn) {
     }
     EXPECT_EQ(reports, 4);
     EXPECT_TRUE(BackupNames().empty());
+    EXPECT_EQ(folders_.foldersRemoved, 4);  // the folder made for nothing goes again
     std::vector<RecordGrid::Row> rows;
     ASSERT_TRUE(ReadBackupRows(files_, kDataFile, rows));
     EXPECT_EQ(rows[0][1], "5");
@@ -191,6 +204,8 @@ TEST(BackupRows, ReadsRowsLikeTheLoadAndLeavesTheFileAlone) {
     files.GetFile("/b.ini", after);
     EXPECT_EQ(after, bytes);
     EXPECT_FALSE(ReadBackupRows(files, "/missing.ini", rows));
+    EXPECT_EQ(CountBackupRows(files, "/b.ini"), 2);
+    EXPECT_EQ(CountBackupRows(files, "/missing.ini"), -1);
 }
 
 }  // namespace

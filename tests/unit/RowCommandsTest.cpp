@@ -199,6 +199,21 @@ TEST_F(RowCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculati
     EXPECT_EQ(Cell(0, 12), derived);  // what the recalculation wrote stays
 }
 
+// The add-row worker's notice waits in the UI queue while a row command
+// moves the rows: the index it names is another row's by then, so it makes
+// no undo step (one would take the wrong row out).
+TEST_F(RowCommandsTest, AnAppendNoticedAfterARowCommandMakesNoUndoStepForAnotherRow) {
+    StartWith(2);
+    App().AddRow();  // row 2 appended; its notice not yet handled
+    grid_.selected = {{0, 0}};
+    App().Rows().InsertAbove();
+    RunPosted();
+    EXPECT_EQ(Column1(), " a1 a2 ");
+    App().Rows().Undo();  // the insert
+    EXPECT_EQ(Column1(), "a1 a2 ");
+    EXPECT_FALSE(App().Rows().CanUndo());
+}
+
 TEST(TabSeparatedText, ReadsWhatItWritesAndWhatSpreadsheetsWrite) {
     const CellTable table{{"a", "b\tc", "\"q\"", ""}, {"line\r\nbreak", "", "x"}};
     EXPECT_EQ(TsvToTable(TableToTsv(table)), table);

@@ -26,6 +26,15 @@ void SplitRowLine(TextView line, std::vector<TextView>& fields) {
             // part of the last field.
             if (i + 1 == line.size())
                 break;
+            // A lead byte before the line's last byte, a "|": a save writes
+            // every cell followed by "|", so that "|" ends the last cell,
+            // which ends in a lone lead byte. Taken as a second byte, it
+            // would join the cell, and every save would add one more "|".
+            // The stored bytes are the same either way.
+            if (i + 2 == line.size() && line[i + 1] == '|') {
+                ++i;
+                continue;
+            }
             i += 2;
             continue;
         }

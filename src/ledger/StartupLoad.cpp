@@ -42,7 +42,7 @@ OpenedDataFile OpenDataFile(DataFile& file, FileSystem& files, MessagePort& mess
         opened.stored = file.TakeSnapshot();
         if (opened.stored->Read() != ReadResult::Failed)
             break;
-        if (readAgain) {
+        if (readAgain && opened.stored->ReadAgainMayHelp()) {
             readAgain = false;
             std::this_thread::sleep_for(kReadAgainAfter);
             continue;

@@ -45,18 +45,22 @@ TextView MatchName(TextView name) {
 }  // namespace
 
 struct DataFile::Snapshot::Impl {
-    Impl(std::string bytes, ReadResult read, std::string why)
-        : index(std::move(bytes)), read(read), failure(std::move(why)) {}
+    Impl(std::string bytes, ReadResult read, std::string why, bool again)
+        : index(std::move(bytes)), read(read), failure(std::move(why)), readAgainMayHelp(again) {}
     profile::ProfileIndex index;
     ReadResult read;
     std::string failure;
+    bool readAgainMayHelp;
 };
 
-ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why) const {
+ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why,
+                                 bool* again) const {
     std::string bytes;
     const ReadResult read = fs_.ReadAll(path_, bytes);
     encoding = FileEncoding::Gbk;
     gbk.clear();
+    if (again)
+        *again = true;
     if (read != ReadResult::Ok) {
         if (why)
             *why = fs_.LastFailure();
@@ -67,6 +71,8 @@ ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::
         // Written back, such a file would lose what GBK cannot hold.
         if (why)
             *why = texts::kNotExactText;
+        if (again)
+            *again = false;
         return ReadResult::Failed;
     }
     encoding = decoded.encoding;
@@ -85,7 +91,7 @@ Text DataFile::ReadItem(TextView section, TextView key) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string bytes;
     FileEncoding encoding;
-    if (ReadDecoded(bytes, encoding, nullptr) != ReadResult::Ok)
+    if (ReadDecoded(bytes, encoding, nullptr, nullptr) != ReadResult::Ok)
         return {};
     const std::optional<std::string_view> value = profile::FindValue(bytes, sectionName, keyName);
     return value ? Text(*value) : Text();
@@ -113,7 +119,7 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
     std::string bytes;
     FileEncoding encoding;
     // No write ever replaces a file whose bytes could not be read.
-    const ReadResult read = ReadDecoded(bytes, encoding, nullptr);
+    const ReadResult read = ReadDecoded(bytes, encoding, nullptr, nullptr);
     if (read == ReadResult::Failed)
         return false;
     // Every section but the last is applied to a joined copy (they are the
@@ -161,17 +167,18 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
 DataFile::Snapshot DataFile::TakeSnapshot() const {
     std::string bytes;
     std::string why;
+    bool again = true;
     ReadResult read = ReadResult::Missing;
     try {
         if (!path_.empty()) {
             std::lock_guard<std::mutex> lock(mutex_);
             FileEncoding encoding;
-            read = ReadDecoded(bytes, encoding, &why);
+            read = ReadDecoded(bytes, encoding, &why, &again);
             if (read != ReadResult::Ok)
                 bytes.clear();
         }
         return Snapshot(
-            std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why)));
+            std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why), again));
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -179,7 +186,7 @@ DataFile::Snapshot DataFile::TakeSnapshot() const {
     // is one that could not be read: nothing may replace it.
     bytes = std::string();
     return Snapshot(std::make_shared<const Snapshot::Impl>(std::string(), ReadResult::Failed,
-                                                           std::string(texts::kTooBigText)));
+                                                           std::string(texts::kTooBigText), false));
 }
 
 std::string_view DataFile::Snapshot::Bytes() const {
@@ -192,6 +199,10 @@ ReadResult DataFile::Snapshot::Read() const {
 
 const std::string& DataFile::Snapshot::Failure() const {
     return impl_->failure;
+}
+
+bool DataFile::Snapshot::ReadAgainMayHelp() const {
+    return impl_->readAgainMayHelp;
 }
 
 Text DataFile::Snapshot::ReadItem(TextView section, TextView key) const {

@@ -107,18 +107,16 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-// Where a write of path must go: an existing file reached through a
-// symbolic link (or any reparse point) is its final target, so the link
-// stays and the target gets the new bytes, with the temporary file beside
-// the target.
+// Where a write of path must go: the file's final path, so that a file
+// reached through a symbolic link (or any reparse point, or a Unix link
+// under Wine, which shows no reparse point) stays reached through it: the
+// link stays and the target gets the new bytes, with the temporary file
+// beside the target. A file that does not exist yet is its own path.
 std::wstring WriteTarget(const std::wstring& path) {
     FileHandle file(CreateFileW(path.c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file)
-        return path;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         return path;
     std::wstring target(MAX_PATH, L'\0');
     for (;;) {

@@ -45,7 +45,9 @@ class FileSystem {
         lock.reset();
         return LockResult::Locked;
     }
-    // Reads the whole file into bytes (cleared first).
+    // Reads the whole file into bytes (cleared first). A file larger than the
+    // process can hold throws std::bad_alloc or std::length_error (the data
+    // file's reader takes that as "too big", a file it cannot read).
     virtual ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) = 0;
     // Replaces the file with bytes as one step: a temporary file in the same
     // folder is written, flushed to disk and renamed over the old one. On

@@ -7,6 +7,7 @@
 // briefly), before the operation reports its failure.
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -211,11 +212,14 @@ class WindowsFileSystem : public FileSystem {
                        : ReadResult::Failed;
         }
         LARGE_INTEGER size{};
-        if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
-            static_cast<unsigned long long>(size.QuadPart) > bytes.max_size()) {
+        if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
             Fail();
             return ReadResult::Failed;
         }
+        // More than this process can hold: the caller's "too big" (thrown
+        // as the reserve below would throw for a size just under it).
+        if (static_cast<unsigned long long>(size.QuadPart) > bytes.max_size())
+            throw std::length_error("the file is larger than memory can hold");
         bytes.reserve(static_cast<size_t>(size.QuadPart));
         char buffer[1 << 16];
         for (;;) {

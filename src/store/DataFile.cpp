@@ -3,6 +3,7 @@
 #include "store/DataFile.h"
 
 #include <optional>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -130,14 +131,28 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
     bool changed = false;
     Text key;
     Text value;
+    Text remadeKey;
+    Text remadeValue;
     for (size_t s = 0; s < sections.size(); ++s) {
         const SectionItems& section = sections[s];
+        const bool last = s + 1 == sections.size();
         profile::ProfileEditor editor(current, MatchName(section.section));
+        // The last section's changed lines are made again as they are
+        // written, from the same item source, instead of being kept: a save
+        // of 100,000 changed rows holds the old bytes, not also the new.
+        if (last && section.count <= UINT32_MAX) {
+            editor.SetRemake([&](uint32_t i) -> std::string_view {
+                remadeKey.clear();
+                remadeValue.clear();
+                section.item(i, remadeKey, remadeValue);
+                return remadeValue;
+            });
+        }
         for (size_t i = 0; i < section.count; ++i) {
             key.clear();
             value.clear();
             section.item(i, key, value);
-            editor.Write(profile::SkipLeadingControls(key), value);
+            editor.WriteLater(profile::SkipLeadingControls(key), value, static_cast<uint32_t>(i));
         }
         changed = changed || editor.Changed();
         if (s + 1 < sections.size()) {
@@ -150,6 +165,21 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
         }
         if (!changed)
             return true;
+        if (editor.HasDeferred()) {
+            // At least one line differs from the file's: no same-bytes check.
+            const PieceSource source = [&editor](const PieceSink& sink) {
+                return editor.ForEachPiece(sink);
+            };
+            if (encoding == FileEncoding::Gbk)
+                return fs_.ReplaceAtomicallyStreamed(path_, source);
+            std::string joined;
+            if (!source([&joined](std::string_view piece) {
+                    joined.append(piece);
+                    return true;
+                }))
+                return false;
+            return fs_.ReplaceAtomically(path_, EncodeFile(encoding, joined));
+        }
         const std::vector<std::string_view> pieces =
             editor.Changed() ? editor.Pieces() : std::vector<std::string_view>{current};
         // Rewriting a line with the bytes it had is no change either.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ enum class LockResult {
     Locked,         // this process is the data file's one writer
     HeldElsewhere,  // another running process holds the lock
 };
+
+// A file's bytes handed over piece by piece while it is written: the source
+// calls the sink with each piece in order and returns false (as soon as the
+// sink does, or when it cannot make a piece).
+using PieceSink = std::function<bool(std::string_view piece)>;
+using PieceSource = std::function<bool(const PieceSink& sink)>;
 
 class FileSystem {
   public:
@@ -64,6 +71,19 @@ class FileSystem {
         std::string joined;
         joined.reserve(size);
         for (std::string_view piece : pieces) joined.append(piece);
+        return ReplaceAtomically(path, joined);
+    }
+    // The same for bytes made while they are written (a save makes each
+    // changed line as it goes out, so no second copy of the file is held).
+    // The default collects them and replaces with the whole.
+    virtual bool ReplaceAtomicallyStreamed(const std::filesystem::path& path,
+                                           const PieceSource& source) {
+        std::string joined;
+        if (!source([&joined](std::string_view piece) {
+                joined.append(piece);
+                return true;
+            }))
+            return false;
         return ReplaceAtomically(path, joined);
     }
 };

@@ -240,8 +240,18 @@ class WindowsFileSystem : public FileSystem {
         return ReplaceAtomicallyInPieces(path, {bytes});
     }
 
-    bool ReplaceAtomicallyInPieces(const std::filesystem::path& given,
+    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
                                    const std::vector<std::string_view>& pieces) override {
+        return ReplaceAtomicallyStreamed(path, [&pieces](const PieceSink& sink) {
+            for (std::string_view piece : pieces)
+                if (!sink(piece))
+                    return false;
+            return true;
+        });
+    }
+
+    bool ReplaceAtomicallyStreamed(const std::filesystem::path& given,
+                                   const PieceSource& source) override {
         const std::wstring path = WriteTarget(LongPath(given));
         RemoveLeftoverTemps(path);
         std::wstring temp;
@@ -270,8 +280,8 @@ class WindowsFileSystem : public FileSystem {
         if (!file)
             return Fail();
         const bool written =
-            WritePieces(pieces,
-                        [&file](std::string_view bytes) { return WriteAll(file.Get(), bytes); }) &&
+            WriteStreamed(
+                source, [&file](std::string_view bytes) { return WriteAll(file.Get(), bytes); }) &&
             FlushFileBuffers(file.Get());
         if (!written)
             Fail();

@@ -94,10 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"other second bytes that look like ASCII",
                   "\x81\x5D|\x81\x41|",
                   {"\x81\x5D", "\x81\x41"}},
-        // Kept, "b\x96|" would read back as "b" and the character "\x96|".
+        // No stored byte is dropped: saved back as "b\x96|", the line reads
+        // the same again (the lead byte before the last bar ends the cell).
+        ParseCase{"a lone lead byte at the end stays in the last field", "a|b\x96", {"a", "b\x96"}},
         ParseCase{
-            "a lone lead byte at the end is left out of the last field", "a|b\x96", {"a", "b"}},
-        ParseCase{"a lone lead byte after the last bar is an empty field", "a|\x96", {"a", ""}},
+            "a lone lead byte after the last bar is a field of its own", "a|\x96", {"a", "\x96"}},
         ParseCase{"fields are not trimmed", " a | b |", {" a ", " b "}},
         ParseCase{"a bar inside a cell gives 20 fields", "x|y" + Pipes(19),
                   With(With(Fields(20), 0, "x"), 1, "y")}));

@@ -1,10 +1,12 @@
 """The window as it is on the screen, in the program's own look and in three
 skins (light and dark): pixels of real screenshots.
 
-- The title bar's minimise, maximise and close buttons show Wine's symbol
-  glyphs (a bar, a box, a cross), not the letters "0", "1" and "r" that
+- The title bar's minimise, maximise and close buttons show a bar, a box
+  and a cross (Wine's symbol glyphs in the program's own look, the skin
+  engine's own drawing in a skin), never the letters "0", "1" and "r" that
   another face draws when the symbol font is missing: each glyph is
   mirror-symmetric, and the minimise glyph is a flat bar.
+- In a skin the title bar has the skin's colours, not the system's.
 - Each summary box has its caption before it (ink between it and the box
   before it), the fourth included.
 - The grid, its scroll bars included, lies inside the window.
@@ -68,11 +70,27 @@ def differs(a, b, by=60):
     return sum(abs(x - y) for x, y in zip(a, b)) > by
 
 
+def flat_glyphs(picture, window, caption):
+    """Flat buttons in the bar's own colour (as the skin engine draws them):
+    the ink at the bar's right end, in groups split by blank columns."""
+    top, bottom = window["top"] + 4, window["top"] + 22
+    left, right = window["right"] - 70, window["right"] - 4
+    ink = [(x, y) for y in range(top, bottom) for x in range(left, right)
+           if differs(picture.at(x, y), caption, 150)]
+    groups = []
+    for x in sorted({x for x, _ in ink}):
+        if groups and x - groups[-1][-1] <= 2:
+            groups[-1].append(x)
+        else:
+            groups.append([x])
+    return [[(x, y) for x, y in ink if group[0] <= x <= group[-1]] for group in groups][-3:]
+
+
 def glyphs_of_caption_buttons(picture, window):
     """The ink of the three caption buttons (minimise, maximise, close), each
-    as a list of pixels: the buttons are the three right-most spans of the
-    title bar's middle row that are not the title bar's colour, the ink what
-    differs from a button's face inside its edges."""
+    as a list of pixels. Raised buttons (the system's) are the three
+    right-most spans of the title bar's middle row that are not the bar's
+    colour, the ink what differs from a button's face inside its edges."""
     middle = window["top"] + 12
     caption = picture.at(window["right"] - 100, middle)
     spans, start = [], None
@@ -85,7 +103,7 @@ def glyphs_of_caption_buttons(picture, window):
             start = None
     spans = [span for span in spans if span[1] - span[0] >= 10]
     if not spans:
-        return []
+        return flat_glyphs(picture, window, caption)
     # The buttons' height, from the right-most one.
     centre = (spans[-1][0] + spans[-1][1]) // 2
     top = middle
@@ -157,6 +175,15 @@ class WindowPixelsTest(unittest.TestCase):
                 minimise = glyphs[0]
                 ys = [y for _, y in minimise]
                 self.assertLessEqual(max(ys) - min(ys), 3, "the minimise glyph is a flat bar")
+
+    def test_title_bar_wears_the_skin(self):
+        system = self.seen[0]["picture"].at(self.seen[0]["window"]["right"] - 100,
+                                            self.seen[0]["window"]["top"] + 12)
+        for look in LOOKS[1:]:
+            with self.subTest(look=look):
+                seen = self.seen[look]
+                bar = seen["picture"].at(seen["window"]["right"] - 100, seen["window"]["top"] + 12)
+                self.assertTrue(differs(bar, system), f"the system's title colour {system}")
 
     def test_every_summary_box_has_its_caption_before_it(self):
         for look, seen in self.seen.items():

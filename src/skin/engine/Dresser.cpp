@@ -11,6 +11,7 @@
 #include "skin/engine/ListViewDress.h"
 #include "core/win32/Handles.h"
 #include "skin/engine/Painters.h"
+#include "skin/engine/TitleBar.h"
 
 namespace hetian::engine {
 
@@ -34,6 +35,7 @@ struct WindowState {
     HFONT ownFont = nullptr;
     bool fontReplaced = false;
     bool settingFont = false;  // our own WM_SETFONT is on its way
+    TitleBarState title;       // for a top-level window
 };
 
 std::mutex g_themeMutex;
@@ -316,6 +318,11 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
     if (!theme)
         return PassOn(hwnd, message, wParam, lParam);
 
+    if (state.kind == Kind::Frame && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+        LRESULT result = 0;
+        if (HandleTitleBar(hwnd, message, wParam, lParam, state.title, *theme, result))
+            return result;
+    }
     switch (message) {
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:

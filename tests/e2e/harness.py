@@ -389,6 +389,8 @@ class WineSession:
             WINEDEBUG=os.environ.get("HETIAN_WINEDEBUG", "-all"),
             WINEDLLOVERRIDES="mscoree,mshtml=",
             LC_ALL=self.locale,
+            # Text without smoothing, as lib.sh gives every Wine process.
+            FONTCONFIG_FILE=str(HERE.parent / "wine" / "fonts.conf"),
         )
         if self.xvfb is not None and self.xvfb.display:
             env["DISPLAY"] = self.xvfb.display

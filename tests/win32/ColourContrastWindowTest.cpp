@@ -109,7 +109,8 @@ class ColourContrastWindowTest : public ::testing::Test {
         HWND grid = Control(kGrid);
         ExpectReadable("grid", static_cast<COLORREF>(SendMessageW(grid, LVM_GETTEXTCOLOR, 0, 0)),
                        static_cast<COLORREF>(SendMessageW(grid, LVM_GETTEXTBKCOLOR, 0, 0)));
-        // The title bar: the system draws it, active and inactive.
+        // The title bar as the system draws it, active and inactive (in a
+        // skin the engine draws it: TitleBarWindowTest measures that one).
         ExpectReadable("active title", GetSysColor(COLOR_CAPTIONTEXT),
                        GetSysColor(COLOR_ACTIVECAPTION));
         ExpectReadable("active title gradient", GetSysColor(COLOR_CAPTIONTEXT),

@@ -123,5 +123,37 @@ TEST_F(DpiLayoutWindowTest, WindowLaysItselfOutAgainWhenItsDpiChanges) {
     }
 }
 
+TEST_F(DpiLayoutWindowTest, EditorOpensOverTheDoubleClickedCell) {
+    // Twelve rows; a double-click on row 10, column 2 (edit mode).
+    HWND grid = Control(kGrid);
+    for (int i = 0; i < 12; ++i) SendMessageW(Control(kAddRowButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0) == 12; }));
+    RECT cell{};
+    cell.top = 2;
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(grid, LVM_GETSUBITEMRECT, 10, reinterpret_cast<LPARAM>(&cell));
+    const LPARAM at = MAKELPARAM(cell.left + 5, (cell.top + cell.bottom) / 2);
+    PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(grid, WM_LBUTTONUP, 0, at);
+    PostMessageW(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(grid, WM_LBUTTONUP, 0, at);
+    PumpPending();
+    HWND editor = Control(kCellEditor);
+    ASSERT_TRUE(IsVisible(editor));
+    if (DpiOf(window_->Handle()) != kDesignDpi) {
+        // The editor's place comes from the row pitch and offsets of the
+        // cell editor, which are not yet measured from the list view at
+        // other DPIs: checked once that work has joined this one.
+        GTEST_SKIP() << "the cell editor's geometry at " << DpiOf(window_->Handle())
+                     << " DPI comes with the measured row pitch";
+    }
+    // The editor's middle lies inside the cell, in the main window's coordinates.
+    MapWindowPoints(grid, window_->Handle(), reinterpret_cast<POINT*>(&cell), 2);
+    const RECT box = RectIn(editor);
+    const POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    EXPECT_TRUE(PtInRect(&cell, middle)) << "editor at " << box.left << "," << box.top
+                                         << ", cell at " << cell.left << "," << cell.top;
+}
+
 }  // namespace
 }  // namespace hetian::win32

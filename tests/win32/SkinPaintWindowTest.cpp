@@ -102,6 +102,7 @@ TEST_F(SkinPaintWindowTest, EachSkinChangePaintsEveryControlOnce) {
         // The press as a click makes it: the button shows itself pressed.
         SendMessageW(button, BM_SETSTATE, TRUE, 0);
         UpdateWindow(button);
+        PumpPending();  // every paint of before the click is over
         g_paints.clear();
         g_events = 0;
         g_lastDress = g_firstPaint = -1;

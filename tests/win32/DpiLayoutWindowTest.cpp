@@ -140,13 +140,6 @@ TEST_F(DpiLayoutWindowTest, EditorOpensOverTheDoubleClickedCell) {
     PumpPending();
     HWND editor = Control(kCellEditor);
     ASSERT_TRUE(IsVisible(editor));
-    if (DpiOf(window_->Handle()) != kDesignDpi) {
-        // The editor's place comes from the row pitch and offsets of the
-        // cell editor, which are not yet measured from the list view at
-        // other DPIs: checked once that work has joined this one.
-        GTEST_SKIP() << "the cell editor's geometry at " << DpiOf(window_->Handle())
-                     << " DPI comes with the measured row pitch";
-    }
     // The editor's middle lies inside the cell, in the main window's coordinates.
     MapWindowPoints(grid, window_->Handle(), reinterpret_cast<POINT*>(&cell), 2);
     const RECT box = RectIn(editor);

@@ -23,7 +23,8 @@ class SymlinkedDataFile(unittest.TestCase):
             elsewhere = session.work / "elsewhere"
             elsewhere.mkdir()
             target = elsewhere / "ledger.ini"
-            target.write_bytes(ledger_bytes([campaign_row(1), campaign_row(2)]))
+            before = ledger_bytes([campaign_row(1), campaign_row(2)])
+            target.write_bytes(before)
             folder = session.work / "program"
             folder.mkdir()
             os.symlink(target, folder / DATA_FILE)
@@ -37,8 +38,13 @@ class SymlinkedDataFile(unittest.TestCase):
             self.assertTrue(os.path.islink(folder / DATA_FILE), "the link was replaced")
             self.assertEqual(read_ledger(target.read_bytes()).count, 3)
             self.assertEqual(os.listdir(elsewhere), ["ledger.ini"])
+            # The file the close replaced is kept in the backup folder beside
+            # the program, read through the link.
             self.assertEqual(sorted(os.listdir(folder)),
-                             sorted(["hetian.exe", "SkinEngine.dll", DATA_FILE]))
+                             sorted(["hetian.exe", "SkinEngine.dll", DATA_FILE, "备份"]))
+            backups = os.listdir(folder / "备份")
+            self.assertEqual(len(backups), 1, backups)
+            self.assertEqual((folder / "备份" / backups[0]).read_bytes(), before)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 //  - the summary boxes never hold more than their display limit;
 //  - a save at close succeeds in memory, and a second start on the saved
 //    file loads the same rows (columns 1..19) in the same order.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -100,8 +101,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string saved;
     FUZZ_CHECK(files.GetFile(path, saved), "the save leaves a data file");
-    Program second(files);
-    second.app.LoadOnCreate();
-    FUZZ_CHECK(Rows(second.app.Grid()) == loaded, "the saved file loads the same rows");
+    // The second start loads the same rows, then, at the end, the kept lines
+    // that read as whole rows (lines beyond the stored count, for one): the
+    // load gives back what the first start set aside.
+    std::vector<std::vector<Text>> again;
+    {
+        Program second(files);
+        second.app.LoadOnCreate();
+        again = Rows(second.app.Grid());
+        FUZZ_CHECK(again.size() >= loaded.size() &&
+                       std::equal(loaded.begin(), loaded.end(), again.begin()),
+                   "the saved file loads the same rows first");
+        second.app.BeginClosing();
+        second.app.WaitForWorkers();
+        FUZZ_CHECK(second.app.SaveBeforeClose(), "a second save in memory succeeds");
+        second.app.SaveOnClose();
+    }
+    // From then on the ledger is at rest: a third start loads what the
+    // second one did.
+    Program third(files);
+    third.app.LoadOnCreate();
+    FUZZ_CHECK(Rows(third.app.Grid()) == again, "a saved ledger loads its rows again");
     return 0;
 }

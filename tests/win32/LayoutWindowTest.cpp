@@ -13,6 +13,7 @@
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
 #include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -25,11 +26,7 @@ class LayoutWindowTest : public ::testing::Test {
     void TearDown() override { window_.reset(); }
     MainWindow& Open() {
         window_.reset();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         EXPECT_NE(window_, nullptr);
         return *window_;
     }

@@ -31,11 +31,7 @@ class LayoutWindowTest : public ::testing::Test {
         return *window_;
     }
     HWND Grid() { return window_->Control(control::kGrid); }
-    void Close() {
-        SendMessageW(window_->Handle(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !window_->Alive(); }));
-        window_.reset();
-    }
+    void Close() { ASSERT_TRUE(CloseAsTheUserDoes(window_)); }
     std::string Stored() { return ReadFileBytes(folder_.DataFile()); }
 
     ProgramFolder folder_{L"layout"};

@@ -23,4 +23,13 @@ inline std::unique_ptr<MainWindow> OpenMainWindow(const std::filesystem::path& f
     return MainWindow::Create(GetModuleHandleW(nullptr), options);
 }
 
+// Closes the window as the user does (WM_CLOSE, which saves) and waits until
+// it is gone; false if it is still there after the wait.
+inline bool CloseAsTheUserDoes(std::unique_ptr<MainWindow>& window) {
+    SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+    const bool gone = PumpUntil([&] { return !window->Alive(); });
+    window.reset();
+    return gone;
+}
+
 }  // namespace hetian::win32::testkit

@@ -1,6 +1,7 @@
 // The grid's scroll bars in a skin: the arrow buttons in the skin's button
-// face, and still so after the grid has scrolled (the system draws a moved
-// thumb at once, in its own colours; the engine paints over it again).
+// face, and still so after a scroll by the bar, the wheel or the keys (the
+// system draws the bar again at once, in its own colours, also when the
+// position stays where it was; the engine paints over it again).
 // Without a skin they are the system's.
 #include <windows.h>
 #include <commctrl.h>
@@ -75,19 +76,54 @@ class ScrollBarsWindowTest : public ::testing::Test {
     HWND grid_ = nullptr;
 };
 
+// Each scroll starts at the top or at the end of the list. At the end the
+// position does not move, yet the system draws the bar again (it sets the
+// position, then clamps it back): the skin's bar goes on all the same.
+struct ScrollCase {
+    const char* name;
+    bool atEnd;  // the last row in view, or the first
+    UINT message;
+    WPARAM wParam;
+    bool moves;
+};
+
+const ScrollCase kScrolls[] = {
+    {"page down on the bar", false, WM_VSCROLL, SB_PAGEDOWN, true},
+    {"page down on the bar at the end", true, WM_VSCROLL, SB_PAGEDOWN, false},
+    {"down arrow at the end", true, WM_VSCROLL, SB_LINEDOWN, false},
+    {"wheel down", false, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), true},
+    {"wheel down at the end", true, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+     false},
+    // The current cell is the last row: Page Down brings it into view.
+    {"Page Down key", false, WM_KEYDOWN, VK_NEXT, true},
+    {"Page Down key at the end", true, WM_KEYDOWN, VK_NEXT, false},
+};
+
 TEST_F(ScrollBarsWindowTest, ArrowsWearTheSkinsButtonFaceAlsoAfterScrolling) {
     const COLORREF system = DownArrowPixel();
+    RECT grid{};
+    GetWindowRect(grid_, &grid);
+    const LPARAM inGrid = MAKELPARAM((grid.left + grid.right) / 2, (grid.top + grid.bottom) / 2);
     for (int skin : {1, 23}) {
         SCOPED_TRACE(::testing::Message() << "skin " << skin);
         Click(kNextSkinButton, skin == 1 ? 1 : 22);
         EXPECT_EQ(DownArrowPixel(), ButtonFaceOf(skin));
         EXPECT_NE(DownArrowPixel(), system);
-        SendMessageW(grid_, WM_VSCROLL, SB_PAGEDOWN, 0);
-        PumpPending();
-        ASSERT_GT(GetScrollPos(grid_, SB_VERT), 0) << "the grid scrolled";
-        EXPECT_EQ(DownArrowPixel(), ButtonFaceOf(skin)) << "painted again after the scroll";
-        SendMessageW(grid_, WM_VSCROLL, SB_TOP, 0);
-        PumpPending();
+        for (const ScrollCase& scroll : kScrolls) {
+            SCOPED_TRACE(scroll.name);
+            // (The list view has no SB_TOP nor SB_BOTTOM under Wine.)
+            const LRESULT rows = SendMessageW(grid_, LVM_GETITEMCOUNT, 0, 0);
+            SendMessageW(grid_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(scroll.atEnd ? rows - 1 : 0),
+                         FALSE);
+            PumpPending();
+            const int before = GetScrollPos(grid_, SB_VERT);
+            SendMessageW(grid_, scroll.message, scroll.wParam,
+                         scroll.message == WM_MOUSEWHEEL ? inGrid : 0);
+            PumpPending();
+            ASSERT_EQ(GetScrollPos(grid_, SB_VERT) != before, scroll.moves)
+                << "the grid scrolled (or stayed at the end)";
+            EXPECT_EQ(DownArrowPixel(), ButtonFaceOf(skin)) << "painted again after the scroll";
+        }
     }
 }
 

@@ -321,6 +321,25 @@ bool ScrollsOrPaintsFrame(UINT message) {
     }
 }
 
+// The messages on which the list view sets a scroll position. The system
+// redraws a bar whenever a position is set, also one it then clamps back to
+// where it was (Page Down, the wheel or the down arrow at the end of the
+// list): the bar shows the system's colours while its scroll info is the
+// same as at the skin's last painting.
+bool SetsScrollPosition(UINT message) {
+    switch (message) {
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+        case LVM_ENSUREVISIBLE:
+        case LVM_SCROLL:
+            return true;
+        default:
+            return false;
+    }
+}
+
 LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WindowState& state) {
     if (message == WM_NCDESTROY) {
         Release(hwnd, &state);
@@ -352,7 +371,8 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
     if (state.kind == Kind::ListView && ScrollsOrPaintsFrame(message)) {
         // The system draws its scroll bars on these; the skin's go on top.
         const LRESULT result = PassOn(hwnd, message, wParam, lParam);
-        if (message == WM_NCPAINT || ScrollBarsChanged(hwnd, state.scrollBars))
+        if (message == WM_NCPAINT || SetsScrollPosition(message) ||
+            ScrollBarsChanged(hwnd, state.scrollBars))
             PaintScrollBars(hwnd, state.scrollBars, *theme);
         return result;
     }

@@ -1,8 +1,10 @@
 // ScrollBars: a dressed list view's scroll bars in the skin's colours. The
 // system still runs them (hit testing, scrolling, the thumb's drag); the
 // engine paints over its drawing once the list view has painted its frame,
-// and again whenever a message leaves a scroll bar changed (the system
-// draws a moved thumb at once, in its own colours).
+// after every scroll command (the system redraws a bar on each position set,
+// one that stays where it was included), and whenever another message
+// leaves a scroll bar changed (the system draws a moved thumb at once, in
+// its own colours).
 #pragma once
 
 #include <windows.h>

@@ -11,7 +11,11 @@
 #include "ledger/SortRows.h"
 #include "ports/CollationPort.h"
 #include "store/CsvExport.h"
+#include "store/BackupRows.h"
 #include "store/CsvImport.h"
+#include "store/DataFile.h"
+#include "store/GridStore.h"
+#include "support/MemoryFileSystem.h"
 
 namespace hetian {
 namespace {
@@ -82,6 +86,20 @@ void BM_ImportCsv(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ImportCsv)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the backup list reads for its row counts: one backup of the ledger
+// (the list reads up to 30 of them).
+void BM_BackupRowCount(benchmark::State& state) {
+    testing::MemoryFileSystem files;
+    DataFile file(files, "/app/backup.ini");
+    RecordGrid grid;
+    FillLedger(grid, static_cast<int>(state.range(0)));
+    GridSaver saver(file, grid);
+    saver.SaveGrid();
+    for (auto _ : state) benchmark::DoNotOptimize(CountBackupRows(files, "/app/backup.ini"));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BackupRowCount)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hetian

@@ -32,6 +32,7 @@
 #include "FuzzCheck.h"
 #include "core/Conversions.h"
 #include "store/DataFile.h"
+#include "store/FileEncoding.h"
 #include "store/FileSystem.h"
 #include "support/MemoryFileSystem.h"
 
@@ -313,6 +314,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Names names = NamesOf(input);
 
     Reads reads = CheckReads(file, names);
+    // A file with a byte-order mark is decoded to GBK and written back whole
+    // in its own encoding, or not at all when it does not decode exactly
+    // (store/FileEncoding, tested on its own): the byte-level properties of
+    // the writes below are those of a GBK file.
+    if (hetian::DecodeFile(std::string(input)).encoding != hetian::FileEncoding::Gbk)
+        return 0;
     // Write under the input's own names and under one it surely lacks,
     // taking each value from another line of the input.
     std::vector<Text> writeKeys(names.keys.begin(),

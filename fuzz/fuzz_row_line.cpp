@@ -29,7 +29,9 @@ using hetian::TextView;
 std::vector<size_t> SeparatorOffsets(TextView line) {
     std::vector<size_t> offsets;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (IsGbkLeadByte(static_cast<unsigned char>(line[i])))
+        // A lead byte before a last "|" is a lone one; the "|" separates.
+        if (IsGbkLeadByte(static_cast<unsigned char>(line[i])) &&
+            !(i + 2 == line.size() && line[i + 1] == '|'))
             ++i;
         else if (line[i] == '|')
             offsets.push_back(i);

@@ -104,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string saved;
     FUZZ_CHECK(files.GetFile(path, saved), "the save leaves a data file");
+    // The second start loads the same rows, then, at the end, the kept lines
+    // that read as whole rows (lines beyond the stored count, for one): the
+    // load gives back what the first start set aside.
     std::vector<std::vector<Text>> again;
     {
         Program second(files);
@@ -115,10 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    "the saved file loads the same rows first");
         second.app.BeginClosing();
         second.app.WaitForWorkers();
+        FUZZ_CHECK(second.app.SaveBeforeClose(), "a second save in memory succeeds");
         second.app.SaveOnClose();
     }
+    // From then on the ledger is at rest: a third start loads what the
+    // second one did.
     Program third(files);
     third.app.LoadOnCreate();
-    FUZZ_CHECK(Rows(third.app.Grid()) == again, "a third start loads what the second did");
+    FUZZ_CHECK(Rows(third.app.Grid()) == again, "a saved ledger loads its rows again");
     return 0;
 }

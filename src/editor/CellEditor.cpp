@@ -1,7 +1,9 @@
 // CellEditor: hit test, cell geometry, show and commit.
 #include "editor/CellEditor.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/StorableText.h"
 #include "core/Texts.h"
@@ -29,15 +31,34 @@ int32_t CellEditor::VerticalScrollPosition() const {
     return grid_.IsBound() ? grid_.view->VerticalScrollPosition() : 0;
 }
 
+std::vector<int> CellEditor::DisplayOrder() const {
+    const int columns = grid_.view->ColumnCount();
+    std::vector<int> order = grid_.view->ColumnOrder();
+    // Anything but a whole order of the columns counts as index order.
+    std::vector<bool> seen(static_cast<size_t>(std::max(columns, 0)), false);
+    bool whole = static_cast<int>(order.size()) == columns;
+    for (int c : order) {
+        if (!whole || c < 0 || c >= columns || seen[static_cast<size_t>(c)]) {
+            whole = false;
+            break;
+        }
+        seen[static_cast<size_t>(c)] = true;
+    }
+    if (!whole) {
+        order.resize(static_cast<size_t>(std::max(columns, 0)));
+        for (int c = 0; c < columns; ++c) order[static_cast<size_t>(c)] = c;
+    }
+    return order;
+}
+
 int32_t CellEditor::ColumnAt(int32_t contentX, int32_t* left, int32_t* width) const {
     if (!grid_.IsBound())
         return -1;
-    // Columns in index order; the display order (header dragging) is not
-    // consulted. Both comparisons are strict.
+    // Columns in the order the header shows them (index order unless a
+    // header was dragged). Both comparisons are strict.
     GridViewPort& view = *grid_.view;
     int32_t acc = 0;
-    const int32_t columns = view.ColumnCount();
-    for (int32_t i = 0; i < columns; ++i) {
+    for (int32_t i : DisplayOrder()) {
         const int32_t w = view.ColumnWidth(i);
         if (acc < contentX && contentX < acc + w) {
             if (left)
@@ -55,8 +76,11 @@ int32_t CellEditor::ColumnLeft(int32_t column) const {
     int32_t acc = 0;
     if (!grid_.IsBound())
         return 0;
-    for (int32_t i = 0; i < column && i < grid_.view->ColumnCount(); ++i)
+    for (int32_t i : DisplayOrder()) {
+        if (i == column)
+            break;
         acc += grid_.view->ColumnWidth(i);
+    }
     return acc;
 }
 

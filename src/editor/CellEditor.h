@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ports/ControlPorts.h"
 #include "ports/ServicePorts.h"
@@ -99,8 +100,8 @@ class CellEditor {
     bool IsOpen() const { return editBox_ != nullptr && editBox_->IsVisible(); }
 
     // The column whose cell holds content x (scroll position 0) strictly
-    // inside its edges, -1 when none does; `left` and `width` get its edge
-    // and width.
+    // inside its edges, the columns taken in the order the header shows
+    // them; -1 when none does; `left` and `width` get its edge and width.
     int32_t ColumnAt(int32_t contentX, int32_t* left = nullptr, int32_t* width = nullptr) const;
     // The content x of a column's left edge (the widths before it).
     int32_t ColumnLeft(int32_t column) const;
@@ -121,6 +122,8 @@ class CellEditor {
 
   private:
     void Place(int32_t left, int32_t width);
+    // The columns left to right as shown.
+    std::vector<int> DisplayOrder() const;
 
     GridRef grid_;
     ControlPort* editBox_ = nullptr;

@@ -97,7 +97,12 @@ class GridStep {
 
 class GridHistory {
   public:
-    static constexpr size_t kByteLimit = size_t{64} << 20;  // 64 MB
+    // 32 MB. Removing every one of 100,000 rows keeps 10 to 22 MB of them
+    // (as long as the rows are), which moved out of the grid: the process
+    // holds no more than before, and the step stays undoable while further
+    // small steps follow. Edits and pastes kept beyond the rows add to the
+    // process's memory, at most this much.
+    static constexpr size_t kByteLimit = size_t{32} << 20;
 
     explicit GridHistory(size_t byteLimit = kByteLimit) : limit_(byteLimit) {}
 

@@ -1,5 +1,6 @@
 #include "ledger/DataCommands.h"
 
+#include <map>
 #include <string>
 
 #include "core/Conversions.h"

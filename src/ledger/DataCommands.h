@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "core/RecordGrid.h"
@@ -76,10 +77,18 @@ class DataCommands {
     }
 
   private:
+    struct CountedBackup {
+        uint64_t size = 0;
+        int rows = 0;
+    };
+
     RecordGrid& grid_;
     DataServices s_;
     StepRunner runStep_;
     SortOrder sort_;
+    // The row counts of the backups listed last (a large ledger's backups
+    // are costly to count: the list opens at once the next time).
+    std::map<std::filesystem::path, CountedBackup> rowCounts_;
 };
 
 }  // namespace hetian

@@ -173,8 +173,9 @@ bool LedgerApp::StartWorker(const char* name, std::function<void()> work) {
 void LedgerApp::AddRow() {
     StartWorker("add row", [this] {
         const int row = AppendRow(grid_);
+        const unsigned version = rows_.Version();
         // The new row becomes an undo step and is shown, on the UI thread.
-        s_.ui.Post([this, row] { rows_.OnRowAppended(row); });
+        s_.ui.Post([this, row, version] { rows_.OnRowAppended(row, version); });
     });
 }
 

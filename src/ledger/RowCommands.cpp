@@ -16,6 +16,9 @@ void RowCommands::Prepare() {
         p_.editor.Commit();
     if (p_.waitForWorkers)
         p_.waitForWorkers();
+    // From here on no worker runs: a worker that appended a row has read the
+    // version before this change.
+    ++version_;
 }
 
 void RowCommands::Show(GridPlace place) {
@@ -185,10 +188,14 @@ void RowCommands::SelectAll() {
     p_.view.SelectAllRows();
 }
 
-void RowCommands::OnRowAppended(int row) {
-    GridStep step(p_.grid);
-    step.NoteInsertedRows(row, 1);
-    p_.history.Push(std::move(step));
+void RowCommands::OnRowAppended(int row, unsigned version) {
+    if (row < 0 || row >= p_.grid.RowCount())
+        return;
+    if (version == version_.load()) {
+        GridStep step(p_.grid);
+        step.NoteInsertedRows(row, 1);
+        p_.history.Push(std::move(step));
+    }
     p_.cursor.SetCurrent({row, p_.cursor.Current().column});
 }
 

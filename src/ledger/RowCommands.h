@@ -8,6 +8,7 @@
 // text lands in a row that moved.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "core/RecordGrid.h"
@@ -60,9 +61,14 @@ class RowCommands {
     //   Rows().ApplyStep([&](GridStep& s) { s.ReplaceAllRows(std::move(rows)); });
     bool ApplyStep(const std::function<void(GridStep&)>& make);
 
-    // A row the add-row worker appended at `row`: one undo step, and the
-    // row is shown.
-    void OnRowAppended(int row);
+    // A row the add-row worker appended at `row`, when the rows stood as
+    // `version` says (Version() read by the worker right after the append):
+    // one undo step, and the row is shown. If a row command ran in between
+    // (the notice waited in the UI queue), `row` may name another row by
+    // now: the row is kept and shown but makes no undo step.
+    void OnRowAppended(int row, unsigned version);
+    // Counts the row commands' changes; read on any thread.
+    unsigned Version() const { return version_.load(); }
 
     // The paste of a text (GBK) as Paste does it, without the clipboard.
     void PasteText(TextView text);
@@ -74,6 +80,7 @@ class RowCommands {
 
     RowCommandParts p_;
     ClipboardPort* clipboard_ = nullptr;
+    std::atomic<unsigned> version_{0};
 };
 
 }  // namespace hetian

@@ -42,7 +42,7 @@ OpenedDataFile OpenDataFile(DataFile& file, FileSystem& files, MessagePort& mess
         opened.stored = file.TakeSnapshot();
         if (opened.stored->Read() != ReadResult::Failed)
             break;
-        if (readAgain) {
+        if (readAgain && opened.stored->ReadAgainMayHelp()) {
             readAgain = false;
             std::this_thread::sleep_for(kReadAgainAfter);
             continue;
@@ -60,8 +60,10 @@ OpenedDataFile OpenDataFile(DataFile& file, FileSystem& files, MessagePort& mess
             return opened;  // Quit
         }
         // What could be read is nothing; the file is never written, so the
-        // empty grid cannot replace its rows.
+        // empty grid cannot replace its rows. A run that never writes holds
+        // no writer lock: a later copy may be the writer.
         file.SetReadOnly();
+        lock.reset();
         break;
     }
     opened.as = file.ReadOnly() ? StartAs::ReadOnly : StartAs::Writer;

@@ -86,6 +86,9 @@ class GridViewPort {
     // lays its rows out (measured from an item's rectangle); 0 when it has
     // no row to measure.
     virtual int RowPitch() = 0;
+    // The columns from left to right as the header shows them (they can be
+    // dragged); empty means index order.
+    virtual std::vector<int> ColumnOrder() { return {}; }
     // A length given in pixels at 96 DPI, at the grid's DPI.
     virtual int ScalePixels(int pixelsAt96) { return pixelsAt96; }
 

@@ -14,5 +14,8 @@ namespace hetian {
 // False when the file cannot be read. Rows come numbered 1..N in column 0.
 bool ReadBackupRows(FileSystem& files, const std::filesystem::path& path,
                     std::vector<RecordGrid::Row>& rows);
+// How many rows ReadBackupRows would give, without making them; -1 when the
+// file cannot be read.
+int CountBackupRows(FileSystem& files, const std::filesystem::path& path);
 
 }  // namespace hetian

@@ -105,8 +105,11 @@ BackupKeeper::Result BackupKeeper::Keep(bool force, const std::string_view* curr
     if (!folders_.MakeFolder(folder_))
         return Fail();
     const std::filesystem::path name = BackupFileName(now);
-    if (!files_.ReplaceAtomically(folder_ / name, current ? *current : std::string_view(bytes)))
+    if (!files_.ReplaceAtomically(folder_ / name, current ? *current : std::string_view(bytes))) {
+        // A folder made for this backup and left empty (a full disk) goes.
+        folders_.RemoveEmptyFolder(folder_);
         return Fail();
+    }
     Prune(name);
     if (onWritten_)
         onWritten_();
@@ -114,6 +117,14 @@ BackupKeeper::Result BackupKeeper::Keep(bool force, const std::string_view* curr
 }
 
 void BackupKeeper::Prune(const std::filesystem::path& keep) {
+    // A backup's temporary file that a killed run left behind is never
+    // renamed away (the next backup has another name): it goes now.
+    for (const FolderEntry& entry : folders_.ListFiles(folder_)) {
+        std::filesystem::path stem = entry.name;
+        LocalTime time;
+        if (stem.extension() == ".tmp" && ParseBackupFileName(stem.replace_extension(), time))
+            folders_.RemoveFile(folder_ / entry.name);
+    }
     std::vector<BackupFile> backups = List();
     int kept = 1;  // the one just written
     for (const BackupFile& file : backups) {
@@ -147,12 +158,27 @@ bool BackingUpFileSystem::ReplaceAtomicallyInPieces(const std::filesystem::path&
     return inner_.ReplaceAtomicallyInPieces(path, pieces);
 }
 
+bool BackingUpFileSystem::ReplaceAtomicallyStreamed(const std::filesystem::path& path,
+                                                    const PieceSource& source) {
+    if (path == dataFile_)
+        keeper_.BeforeReplace();
+    return inner_.ReplaceAtomicallyStreamed(path, source);
+}
+
 bool BackingUpFileSystem::ReplaceReadFileInPieces(const std::filesystem::path& path,
                                                   const std::vector<std::string_view>& pieces,
                                                   std::string_view current) {
     if (path == dataFile_)
         keeper_.BeforeReplace(&current);
     return inner_.ReplaceAtomicallyInPieces(path, pieces);
+}
+
+bool BackingUpFileSystem::ReplaceReadFileStreamed(const std::filesystem::path& path,
+                                                  const PieceSource& source,
+                                                  std::string_view current) {
+    if (path == dataFile_)
+        keeper_.BeforeReplace(&current);
+    return inner_.ReplaceAtomicallyStreamed(path, source);
 }
 
 }  // namespace hetian

@@ -99,8 +99,12 @@ class BackingUpFileSystem : public FileSystem {
     bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override;
     bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
                                    const std::vector<std::string_view>& pieces) override;
+    bool ReplaceAtomicallyStreamed(const std::filesystem::path& path,
+                                   const PieceSource& source) override;
     bool ReplaceReadFileInPieces(const std::filesystem::path& path,
                                  const std::vector<std::string_view>& pieces,
+                                 std::string_view current) override;
+    bool ReplaceReadFileStreamed(const std::filesystem::path& path, const PieceSource& source,
                                  std::string_view current) override;
 
   private:

@@ -3,6 +3,7 @@
 #include "store/DataFile.h"
 
 #include <optional>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -45,18 +46,22 @@ TextView MatchName(TextView name) {
 }  // namespace
 
 struct DataFile::Snapshot::Impl {
-    Impl(std::string bytes, ReadResult read, std::string why)
-        : index(std::move(bytes)), read(read), failure(std::move(why)) {}
+    Impl(std::string bytes, ReadResult read, std::string why, bool again)
+        : index(std::move(bytes)), read(read), failure(std::move(why)), readAgainMayHelp(again) {}
     profile::ProfileIndex index;
     ReadResult read;
     std::string failure;
+    bool readAgainMayHelp;
 };
 
-ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why) const {
+ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why,
+                                 bool* again) const {
     std::string bytes;
     const ReadResult read = fs_.ReadAll(path_, bytes);
     encoding = FileEncoding::Gbk;
     gbk.clear();
+    if (again)
+        *again = true;
     if (read != ReadResult::Ok) {
         if (why)
             *why = fs_.LastFailure();
@@ -67,6 +72,8 @@ ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::
         // Written back, such a file would lose what GBK cannot hold.
         if (why)
             *why = texts::kNotExactText;
+        if (again)
+            *again = false;
         return ReadResult::Failed;
     }
     encoding = decoded.encoding;
@@ -85,7 +92,7 @@ Text DataFile::ReadItem(TextView section, TextView key) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string bytes;
     FileEncoding encoding;
-    if (ReadDecoded(bytes, encoding, nullptr) != ReadResult::Ok)
+    if (ReadDecoded(bytes, encoding, nullptr, nullptr) != ReadResult::Ok)
         return {};
     const std::optional<std::string_view> value = profile::FindValue(bytes, sectionName, keyName);
     return value ? Text(*value) : Text();
@@ -113,7 +120,7 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
     std::string bytes;
     FileEncoding encoding;
     // No write ever replaces a file whose bytes could not be read.
-    const ReadResult read = ReadDecoded(bytes, encoding, nullptr);
+    const ReadResult read = ReadDecoded(bytes, encoding, nullptr, nullptr);
     if (read == ReadResult::Failed)
         return false;
     // Every section but the last is applied to a joined copy (they are the
@@ -124,14 +131,28 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
     bool changed = false;
     Text key;
     Text value;
+    Text remadeKey;
+    Text remadeValue;
     for (size_t s = 0; s < sections.size(); ++s) {
         const SectionItems& section = sections[s];
+        const bool last = s + 1 == sections.size();
         profile::ProfileEditor editor(current, MatchName(section.section));
+        // The last section's changed lines are made again as they are
+        // written, from the same item source, instead of being kept: a save
+        // of 100,000 changed rows holds the old bytes, not also the new.
+        if (last && section.count <= UINT32_MAX) {
+            editor.SetRemake([&](uint32_t i) -> std::string_view {
+                remadeKey.clear();
+                remadeValue.clear();
+                section.item(i, remadeKey, remadeValue);
+                return remadeValue;
+            });
+        }
         for (size_t i = 0; i < section.count; ++i) {
             key.clear();
             value.clear();
             section.item(i, key, value);
-            editor.Write(profile::SkipLeadingControls(key), value);
+            editor.WriteLater(profile::SkipLeadingControls(key), value, static_cast<uint32_t>(i));
         }
         changed = changed || editor.Changed();
         if (s + 1 < sections.size()) {
@@ -144,6 +165,24 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
         }
         if (!changed)
             return true;
+        if (editor.HasDeferred()) {
+            // At least one line differs from the file's: no same-bytes check.
+            const PieceSource source = [&editor](const PieceSink& sink) {
+                return editor.ForEachPiece(sink);
+            };
+            if (encoding == FileEncoding::Gbk) {
+                // The bytes read are then the file's own, whole.
+                return read == ReadResult::Ok ? fs_.ReplaceReadFileStreamed(path_, source, bytes)
+                                              : fs_.ReplaceAtomicallyStreamed(path_, source);
+            }
+            std::string joined;
+            if (!source([&joined](std::string_view piece) {
+                    joined.append(piece);
+                    return true;
+                }))
+                return false;
+            return fs_.ReplaceAtomically(path_, EncodeFile(encoding, joined));
+        }
         const std::vector<std::string_view> pieces =
             editor.Changed() ? editor.Pieces() : std::vector<std::string_view>{current};
         // Rewriting a line with the bytes it had is no change either.
@@ -164,17 +203,18 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
 DataFile::Snapshot DataFile::TakeSnapshot() const {
     std::string bytes;
     std::string why;
+    bool again = true;
     ReadResult read = ReadResult::Missing;
     try {
         if (!path_.empty()) {
             std::lock_guard<std::mutex> lock(mutex_);
             FileEncoding encoding;
-            read = ReadDecoded(bytes, encoding, &why);
+            read = ReadDecoded(bytes, encoding, &why, &again);
             if (read != ReadResult::Ok)
                 bytes.clear();
         }
         return Snapshot(
-            std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why)));
+            std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why), again));
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -182,7 +222,7 @@ DataFile::Snapshot DataFile::TakeSnapshot() const {
     // is one that could not be read: nothing may replace it.
     bytes = std::string();
     return Snapshot(std::make_shared<const Snapshot::Impl>(std::string(), ReadResult::Failed,
-                                                           std::string(texts::kTooBigText)));
+                                                           std::string(texts::kTooBigText), false));
 }
 
 std::string_view DataFile::Snapshot::Bytes() const {
@@ -195,6 +235,10 @@ ReadResult DataFile::Snapshot::Read() const {
 
 const std::string& DataFile::Snapshot::Failure() const {
     return impl_->failure;
+}
+
+bool DataFile::Snapshot::ReadAgainMayHelp() const {
+    return impl_->readAgainMayHelp;
 }
 
 Text DataFile::Snapshot::ReadItem(TextView section, TextView key) const {

@@ -89,6 +89,10 @@ class DataFile {
         // snapshot is then empty) comes with the reason in Failure().
         ReadResult Read() const;
         const std::string& Failure() const;
+        // For a failed read: whether reading again may give the bytes (the
+        // file layer failed). A file that decodes inexactly or is too big to
+        // hold fails again however often it is read.
+        bool ReadAgainMayHelp() const;
 
         struct Impl;
         explicit Snapshot(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
@@ -101,7 +105,9 @@ class DataFile {
   private:
     // The file read and decoded; Failed also for a file that decodes to
     // something that would not encode back to its bytes.
-    ReadResult ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why) const;
+    // `again` (if given): false when reading again cannot help.
+    ReadResult ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why,
+                           bool* again) const;
 
     FileSystem& fs_;
     std::filesystem::path path_;

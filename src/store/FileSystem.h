@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ enum class LockResult {
     HeldElsewhere,  // another running process holds the lock
 };
 
+// A file's bytes handed over piece by piece while it is written: the source
+// calls the sink with each piece in order and returns false (as soon as the
+// sink does, or when it cannot make a piece).
+using PieceSink = std::function<bool(std::string_view piece)>;
+using PieceSource = std::function<bool(const PieceSink& sink)>;
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -45,7 +52,9 @@ class FileSystem {
         lock.reset();
         return LockResult::Locked;
     }
-    // Reads the whole file into bytes (cleared first).
+    // Reads the whole file into bytes (cleared first). A file larger than the
+    // process can hold throws std::bad_alloc or std::length_error (the data
+    // file's reader takes that as "too big", a file it cannot read).
     virtual ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) = 0;
     // Replaces the file with bytes as one step: a temporary file in the same
     // folder is written, flushed to disk and renamed over the old one. On
@@ -64,14 +73,32 @@ class FileSystem {
         for (std::string_view piece : pieces) joined.append(piece);
         return ReplaceAtomically(path, joined);
     }
-    // The same, for a file whose whole current bytes the caller has just
-    // read (`current`): a layer that keeps a copy of what it replaces takes
-    // it from there rather than holding the file a second time.
+    // The same for bytes made while they are written (a save makes each
+    // changed line as it goes out, so no second copy of the file is held).
+    // The default collects them and replaces with the whole.
+    virtual bool ReplaceAtomicallyStreamed(const std::filesystem::path& path,
+                                           const PieceSource& source) {
+        std::string joined;
+        if (!source([&joined](std::string_view piece) {
+                joined.append(piece);
+                return true;
+            }))
+            return false;
+        return ReplaceAtomically(path, joined);
+    }
+    // The two above, for a file whose whole current bytes the caller has
+    // just read (`current`): a layer that keeps a copy of what it replaces
+    // takes it from there rather than holding the file a second time.
     virtual bool ReplaceReadFileInPieces(const std::filesystem::path& path,
                                          const std::vector<std::string_view>& pieces,
                                          std::string_view current) {
         (void)current;
         return ReplaceAtomicallyInPieces(path, pieces);
+    }
+    virtual bool ReplaceReadFileStreamed(const std::filesystem::path& path,
+                                         const PieceSource& source, std::string_view current) {
+        (void)current;
+        return ReplaceAtomicallyStreamed(path, source);
     }
 };
 

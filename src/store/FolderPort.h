@@ -21,6 +21,8 @@ class FolderPort {
     // The plain files in the folder (none when it does not exist).
     virtual std::vector<FolderEntry> ListFiles(const std::filesystem::path& folder) = 0;
     virtual bool RemoveFile(const std::filesystem::path& path) = 0;
+    // Removes the folder if it holds nothing; false otherwise.
+    virtual bool RemoveEmptyFolder(const std::filesystem::path& folder) = 0;
 };
 
 // The platform's folders, through std::filesystem (wide names on Windows).

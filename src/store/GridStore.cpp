@@ -33,10 +33,13 @@ void AddRow(std::vector<RecordGrid::RowBuilder>& rows, TextView key, TextView li
 }
 
 // The value a read of a kept line's own key would give: what follows the
-// first "=", trimmed and unquoted, as the loader reads a row line.
+// first "=", trimmed and unquoted, as the loader reads a row line. Only a
+// line whose key is a row number counts: a value kept by an older version
+// (the value alone, no key) may hold "=" too, and must stay kept.
 bool RowValueOfLine(std::string_view line, Text& value) {
     const profile::LineMeaning meaning = profile::Classify(line);
-    if (meaning.kind != profile::LineKind::Entry || !meaning.hasValue)
+    if (meaning.kind != profile::LineKind::Entry || !meaning.hasValue || meaning.name.empty() ||
+        meaning.name.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
     value = Text(profile::Unquote(meaning.raw));
     return true;

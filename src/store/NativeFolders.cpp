@@ -30,6 +30,12 @@ class StdFolders : public FolderPort {
         std::error_code error;
         return std::filesystem::remove(path, error);
     }
+    bool RemoveEmptyFolder(const std::filesystem::path& folder) override {
+        std::error_code error;
+        if (!std::filesystem::is_empty(folder, error) || error)
+            return false;
+        return std::filesystem::remove(folder, error);
+    }
 };
 
 }  // namespace

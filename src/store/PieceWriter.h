@@ -3,32 +3,48 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
+#include "store/FileSystem.h"
+
 namespace hetian {
 
-// writeAll(bytes) writes all of the bytes or returns false.
+// Pieces collected into one buffer and handed to writeAll(bytes) (which
+// writes all of the bytes or returns false) when it is full.
 template <typename WriteAll>
-bool WritePieces(const std::vector<std::string_view>& pieces, WriteAll&& writeAll) {
-    constexpr size_t kBufferSize = 1 << 18;
-    std::string buffer;
-    buffer.reserve(kBufferSize);
-    for (std::string_view piece : pieces) {
-        if (buffer.size() + piece.size() > kBufferSize) {
-            if (!writeAll(std::string_view(buffer)))
+class BufferedPieces {
+  public:
+    explicit BufferedPieces(WriteAll& writeAll) : writeAll_(writeAll) {
+        buffer_.reserve(kBufferSize);
+    }
+    bool Add(std::string_view piece) {
+        if (buffer_.size() + piece.size() > kBufferSize) {
+            if (!writeAll_(std::string_view(buffer_)))
                 return false;
-            buffer.clear();
+            buffer_.clear();
         }
         // A piece as large as the buffer goes out as it is.
-        if (piece.size() >= kBufferSize) {
-            if (!writeAll(piece))
-                return false;
-            continue;
-        }
-        buffer.append(piece);
+        if (piece.size() >= kBufferSize)
+            return writeAll_(piece);
+        buffer_.append(piece);
+        return true;
     }
-    return writeAll(std::string_view(buffer));
+    bool Flush() { return writeAll_(std::string_view(buffer_)); }
+
+  private:
+    static constexpr size_t kBufferSize = 1 << 18;
+    WriteAll& writeAll_;
+    std::string buffer_;
+};
+
+// Writes what source hands to its sink, through one buffer.
+template <typename WriteAll>
+bool WriteStreamed(const PieceSource& source, WriteAll&& writeAll) {
+    BufferedPieces<std::remove_reference_t<WriteAll>> buffer(writeAll);
+    return source([&buffer](std::string_view piece) { return buffer.Add(piece); }) &&
+           buffer.Flush();
 }
 
 }  // namespace hetian

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,8 +37,24 @@ class ProfileEditor {
     // leading blanks.
     void Write(std::string_view key, std::string_view value);
 
+    // Deferred writes, for a batch too large to keep a copy of its new lines
+    // (a save of 100,000 changed rows): the value is compared now, and when
+    // the key's line changes, only `token` is kept; the line is made again
+    // from remake(token) when the file is written (ForEachPiece). A new key,
+    // or a value that would change the file's structure, is written at once
+    // as by Write. remake must give the value the token gave at the write
+    // (or a newer one) for as long as the editor lives.
+    using Remake = std::function<std::string_view(uint32_t token)>;
+    void SetRemake(Remake remake) { remake_ = std::move(remake); }
+    void WriteLater(std::string_view key, std::string_view value, uint32_t token);
+    bool HasDeferred() const { return deferredCount_ > 0; }
+    // The file after the writes, deferred lines made as they go, handed to
+    // sink piece by piece. False when the sink refused a piece, or when a
+    // remade value would change the file's structure (a line break).
+    bool ForEachPiece(const std::function<bool(std::string_view)>& sink) const;
+
     bool Changed() const { return changed_; }
-    // The file after the writes.
+    // The file after the writes (Result and Pieces: with no deferred lines).
     std::string Result() const;
     // The same bytes as pieces in order, adjacent ones merged: views into the
     // bytes the editor was given and into its new lines, valid while both
@@ -66,6 +83,23 @@ class ProfileEditor {
     // The line of each name. What it holds is read from the line when a
     // write finds it: a table of 100,000 names stays half the size.
     NameTable<LineRef> names_;
+    // Makes every deferred line now (before a rescan).
+    void MakeDeferredLines();
+    bool IsDeferred(LineRef ref) const;
+    void Undefer(LineRef ref);
+
+    Remake remake_;
+    // Per lines_: token 0 (not deferred) or the token + 1, and where the
+    // key's spelling lies in the line's text.
+    struct Deferred {
+        uint32_t token = 0;
+        uint16_t nameStart = 0;
+        uint16_t nameLength = 0;
+    };
+    std::vector<Deferred> deferred_;
+    std::string_view NameOf(const Line& line, const Deferred& deferred) const;
+    size_t deferredCount_ = 0;
+    std::string scratch_;                          // a deferred line, made once to be checked
     std::vector<std::unique_ptr<char[]>> blocks_;  // stable storage for new lines
     size_t blockUsed_ = 0;
     size_t blockSize_ = 0;

@@ -22,13 +22,18 @@ void SplitRowLine(TextView line, std::vector<TextView>& fields) {
     while (i < line.size()) {
         const unsigned char b = static_cast<unsigned char>(line[i]);
         if (IsGbkLeadByte(b)) {
-            // A lead byte without its second byte ends the scan and the last
-            // field, and is dropped: it is no character, and written back
-            // before the field's "|" it would take the bar for its second
-            // byte, so that the row lost a field at the next start.
-            if (i + 1 == line.size()) {
-                fields.push_back(line.substr(fieldStart, i - fieldStart));
-                return;
+            // A lead byte without its second byte ends the scan; it stays
+            // part of the last field.
+            if (i + 1 == line.size())
+                break;
+            // A lead byte before the line's last byte, a "|": a save writes
+            // every cell followed by "|", so that "|" ends the last cell,
+            // which ends in a lone lead byte. Taken as a second byte, it
+            // would join the cell, and every save would add one more "|".
+            // The stored bytes are the same either way.
+            if (i + 2 == line.size() && line[i + 1] == '|') {
+                ++i;
+                continue;
             }
             i += 2;
             continue;

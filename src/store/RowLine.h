@@ -18,9 +18,10 @@ Text FormatRowLine(const RecordGrid::Row& row);
 // Splits a stored line at every "|" that stands at a character boundary (a
 // GBK two-byte character is never split, even when its second byte is "|").
 // The text after the last "|" is one more field only if it is not empty; a
-// lead byte that is the last byte of the text ends the scan and its field,
-// and is left out of it (so that the row saves back as it loaded). Fields are
-// not trimmed. A line is a row only if it gives exactly 19 fields.
+// lead byte that is the last byte of the text ends the scan, and one before
+// a "|" that is the last byte is a lone lead byte ending the last field (the
+// "|" its separator, as every save writes it). Fields are not trimmed. A
+// line is a row only if it gives exactly 19 fields.
 std::vector<Text> ParseRowLine(TextView line);
 
 // The same split, as views into the line (no copy of the fields): `fields`

@@ -10,6 +10,7 @@
 #include "core/Texts.h"
 #include "win32/AppMessages.h"
 #include "win32/Dpi.h"
+#include "win32/GridMenu.h"
 #include "win32/MainLayout.h"
 #include "win32/StripCaptions.h"
 #include "win32/SummaryLook.h"
@@ -540,7 +541,11 @@ void MainWindow::OnCommand(int id, int code) {
     if (!app_ || closing_)
         return;
     if (gridInput_ && gridInput_->OnCommand(id)) {
-        UpdateSortArrows();  // an import or a restore leaves the rows unsorted
+        // An undo or redo may take a sort back: the arrow goes (so does it
+        // after an import or a restore).
+        if (id == grid_command::kUndo || id == grid_command::kRedo)
+            app_->Data().ForgetSort();
+        UpdateSortArrows();
         return;
     }
     for (const CommandRoute& route : kCommands) {

@@ -135,14 +135,6 @@ LRESULT CALLBACK CaptionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-std::vector<PlacedPart> PlaceLabelCaption(HWND label, const std::vector<HWND>& obstacles) {
-    WindowDC dc(label);
-    auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
-    SelectedObject selected(dc.Get(),
-                            font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
-    return Place(label, dc.Get(), PartsOf(label), obstacles);
-}
-
 void DrawCaptionInParts(HWND label, std::vector<HWND> obstacles, LogPort* log) {
     auto* state = new CaptionState{std::move(obstacles), log};
     if (!SetWindowSubclass(label, CaptionProc, kCaptionSubclass,

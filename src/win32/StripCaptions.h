@@ -13,10 +13,6 @@
 
 namespace hetian::win32 {
 
-// Where each part of `label`'s text goes in its font, with the controls in
-// `obstacles` (siblings of the label) kept clear.
-std::vector<PlacedPart> PlaceLabelCaption(HWND label, const std::vector<HWND>& obstacles);
-
 // Paints the label in parts from now on (its WM_PAINT and WM_PRINTCLIENT).
 // The label asks its parent for its colours, as a static control does.
 void DrawCaptionInParts(HWND label, std::vector<HWND> obstacles, LogPort* log);

@@ -154,6 +154,14 @@ int ListGridView::RowPitch() {
     return first.bottom - first.top;
 }
 
+std::vector<int> ListGridView::ColumnOrder() {
+    std::vector<int> order(static_cast<size_t>(std::max(ColumnCount(), 0)));
+    if (order.empty() || !SendMessageW(list_, LVM_GETCOLUMNORDERARRAY, order.size(),
+                                       reinterpret_cast<LPARAM>(order.data())))
+        return {};
+    return order;
+}
+
 int ListGridView::ScalePixels(int pixelsAt96) {
     WindowDC dc(list_);
     const int dpi = dc.Get() ? GetDeviceCaps(dc.Get(), LOGPIXELSY) : 96;
@@ -172,9 +180,16 @@ void ListGridView::SelectRows(int first, int last, int focus) {
     LVITEMW on{};
     on.stateMask = LVIS_SELECTED;
     on.state = LVIS_SELECTED;
-    for (int r = std::max(first, 0); r <= last; ++r)
-        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(r),
+    const int rows = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+    if (first <= 0 && last >= rows - 1 && rows > 0) {
+        // Every row: one message, not one per row.
+        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(&on));
+    } else {
+        for (int r = std::max(first, 0); r <= last && r < rows; ++r)
+            SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(r),
+                         reinterpret_cast<LPARAM>(&on));
+    }
     if (focus >= 0) {
         LVITEMW focused{};
         focused.stateMask = LVIS_FOCUSED;

@@ -52,6 +52,7 @@ class ListGridView : public GridViewPort {
     void SetGridLines(bool on) override;
     void InstallRowHeightImages() override;
     int RowPitch() override;
+    std::vector<int> ColumnOrder() override;
     int ScalePixels(int pixelsAt96) override;
     int HorizontalScrollPosition() override;
     std::vector<std::pair<int, int>> SelectedRanges() override { return selected_.Ranges(); }

@@ -327,7 +327,16 @@ class WineSession:
         self.screenshots.mkdir(parents=True, exist_ok=True)
         template = self._template_prefix()
         # A copy, not links: Wine rewrites registry files of several links in place.
-        subprocess.run(["cp", "-a", "--", str(template), str(self.prefix)], check=True)
+        # The unit tiers may run in the template at the same time, making and
+        # removing folders in its Temp: a file that vanishes under the copy
+        # fails it, and the copy is made again.
+        for attempt in range(5):
+            if subprocess.run(["cp", "-a", "--", str(template), str(self.prefix)]).returncode == 0:
+                break
+            shutil.rmtree(self.prefix, ignore_errors=True)
+            if attempt == 4:
+                raise HarnessError(f"could not copy the Wine prefix {template}")
+            time.sleep(0.5)
         self.xvfb = Xvfb(self.logs / "xvfb.log")
         self.xvfb.start()
         # A persistent server of our own first, with no pipes of ours: the
@@ -382,6 +391,8 @@ class WineSession:
             WINEDEBUG=os.environ.get("HETIAN_WINEDEBUG", "-all"),
             WINEDLLOVERRIDES="mscoree,mshtml=",
             LC_ALL=self.locale,
+            # Text without smoothing, as lib.sh gives every Wine process.
+            FONTCONFIG_FILE=str(HERE.parent / "wine" / "fonts.conf"),
         )
         if self.xvfb is not None and self.xvfb.display:
             env["DISPLAY"] = self.xvfb.display

@@ -33,6 +33,7 @@ import collections
 import json
 import os
 import random
+import re
 import signal
 import statistics
 import sys
@@ -54,19 +55,30 @@ SEED_ROWS = 10_000
 LOCK_FILE = DATA_FILE + ".lock"  # the writer lock, beside the data file while the program runs
 
 
-
-def beside_the_data_file(folder):
-    """The folder's names but the backup folder, which holds the files that
-    saves replaced (it is no temporary file of a save)."""
-    return sorted(name for name in os.listdir(folder) if name != "备份")
-
 def temp_left(folder):
     """Whether a replacement's temporary file lies in folder: the program
     writes one first as 数据.ini.<process id>.<count>.tmp."""
     return any(
         name.startswith(DATA_FILE + ".") and name.endswith(".tmp") for name in os.listdir(folder)
     )
+
+
 EMPTY_ROW = [""] * ROW_FIELDS  # what 添加一行数据 appends
+
+BACKUP_FOLDER = "备份"  # the saves keep the file they replace there
+BACKUP_NAME = re.compile(r"^数据-\d{8}-\d{6}\.ini$")
+
+
+def program_entries(folder):
+    """The program folder's entries: the backup folder stands for itself
+    only through what in it is not a backup (a temporary file left there
+    shows as "备份/<name>")."""
+    names = [n for n in os.listdir(folder) if n != BACKUP_FOLDER]
+    backups = folder / BACKUP_FOLDER
+    if backups.is_dir():
+        names += [f"{BACKUP_FOLDER}/{n}" for n in os.listdir(backups) if not BACKUP_NAME.match(n)]
+    return sorted(names)
+
 
 KILL_MODES = ("program", "TerminateProcess", "wineserver -k", "prefix SIGKILL")
 REQUESTS = ("save", "close")
@@ -390,13 +402,13 @@ class KillDuringSave(unittest.TestCase):
         cls.rows += 1
         after_save = {
             "data": (cls.folder / DATA_FILE).read_bytes() == ledger(cls.rows),
-            "files": beside_the_data_file(cls.folder),
+            "files": program_entries(cls.folder),
         }
         app.close()
         after_close = {
             "exit_code": app.wait_exit(),
             "data": (cls.folder / DATA_FILE).read_bytes() == ledger(cls.rows),
-            "files": beside_the_data_file(cls.folder),
+            "files": program_entries(cls.folder),
         }
         return {"after_save": after_save, "after_close": after_close}
 

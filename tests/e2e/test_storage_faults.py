@@ -21,6 +21,7 @@ which ctest reports as skipped: they never pass silently.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -36,6 +37,19 @@ SKIPPED_STATUS = 77  # ctest's SKIP_RETURN_CODE for the e2e tests
 PROGRAM_FILES = sorted(["hetian.exe", ENGINE_FILE, DATA_FILE])
 LOCK_FILE = DATA_FILE + ".lock"
 BACKUP_FOLDER = "备份"
+BACKUP_NAME = re.compile(r"^数据-\d{8}-\d{6}\.ini$")
+
+
+def program_entries(folder):
+    """The folder's entries less the backup folder (which a save that went
+    through makes), after checking that the backup folder holds backups
+    only: no temporary file is left there either."""
+    backups = folder / BACKUP_FOLDER
+    if backups.is_dir():
+        strays = [n for n in os.listdir(backups) if not BACKUP_NAME.match(n)]
+        if strays:
+            raise AssertionError(f"not a backup in {BACKUP_FOLDER}: {strays}")
+    return sorted(n for n in os.listdir(folder) if n not in ("filler", BACKUP_FOLDER))
 
 SAVE_FAILED = "保存失败：数据未能写入数据文件\r\n"
 CLOSE_SAVE_FAILED = "关闭前保存失败：数据未能写入数据文件\r\n"
@@ -165,10 +179,8 @@ class StorageFaults(unittest.TestCase):
     def assert_untouched(self, folder, data):
         self.assertEqual((folder / DATA_FILE).read_bytes(), data, "the data file changed")
         # The writer lock lies beside the data file while the program runs
-        # (it goes with the program), and the backup folder holds the files
-        # saves replaced: neither is a temporary file of a save.
-        names = sorted(name for name in os.listdir(folder)
-                       if name not in ("filler", LOCK_FILE, BACKUP_FOLDER))
+        # (it goes with the program): it is no temporary file of a save.
+        names = [name for name in program_entries(folder) if name != LOCK_FILE]
         self.assertEqual(names, PROGRAM_FILES, "a temporary file was left")
 
     def end_programs_in(self, folder):
@@ -218,13 +230,20 @@ class StorageFaults(unittest.TestCase):
 
         fix_fault()
         app.click("按钮2")
-        self.assertEqual(app.dialog(press="ok", timeout=30)["text"], "保存完成")
+        told = app.dialog(press="ok", timeout=30)["text"]
+        if told.startswith("未能写入备份"):
+            # A disk with room for the data file but not for its backup as
+            # well: the save goes on and says so first.
+            self.assertIn("数据仍照常保存", told)
+            time.sleep(0.5)
+            told = app.dialog(press="ok", timeout=30)["text"]
+        self.assertEqual(told, "保存完成")
         saved = ledger_bytes(rows + [[""] * ROW_FIELDS])
         self.assertEqual((folder / DATA_FILE).read_bytes(), saved)
         app.close()
         self.assertEqual(app.wait_exit(timeout=30), 0, "the close after a good save")
         self.assertEqual((folder / DATA_FILE).read_bytes(), saved)
-        self.assertEqual(sorted(os.listdir(folder)), sorted(PROGRAM_FILES + [BACKUP_FOLDER]))
+        self.assertEqual(program_entries(folder), PROGRAM_FILES)
         # The good save kept the file it replaced: the bytes from before the full disk.
         backups = os.listdir(folder / BACKUP_FOLDER)
         self.assertEqual(len(backups), 1, backups)

@@ -10,6 +10,7 @@ naming the file and the system's reason, with 重试 / 只读打开 / 退出.
   * 只读打开: the window's title says 只读; a row added, then the holder lets
     go, then the close: the file's bytes are unchanged.
   * 退出: the program ends without a window; the bytes are unchanged.
+  * a file too big to hold (3 GB) is refused the same way, naming it.
 
 A second copy started on the folder of a running one says so and offers
 只读打开 / 退出; a read-only second copy writes nothing at its close, and the
@@ -35,6 +36,7 @@ ALREADY_OPEN = "另一个禾田账本正在使用数据文件："
 THREE = ["重试", "只读打开", "退出"]
 TWO = ["只读打开", "退出"]
 LOCK_FILE = DATA_FILE + ".lock"
+TOO_BIG = "文件太大，程序的内存容纳不下"
 
 
 def windows_path(path):
@@ -154,6 +156,22 @@ class UnreadableAndSecondCopy(unittest.TestCase):
         holder.let_go()
         self.assertEqual(app.data_file(), STORED)
         self.assertNotIn(LOCK_FILE, os.listdir(folder))
+
+    def test_a_file_too_big_to_hold_is_refused_naming_it(self):
+        # 3 GB (sparse): more than a 32-bit process can hold.
+        folder = self.session.work / "too-big"
+        folder.mkdir()
+        with open(folder / DATA_FILE, "wb") as big:
+            big.truncate(3 << 30)
+        app = self.start_in(folder)
+        box = self.question()
+        self.assertTrue(box["text"].startswith(READ_FAILED), box)
+        self.assertIn(windows_path(folder) + "/" + DATA_FILE, box["text"])
+        self.assertIn(TOO_BIG, box["text"])
+        self.question(press="退出")
+        app.wait_exit(timeout=60)
+        self.assertEqual((folder / DATA_FILE).stat().st_size, 3 << 30, "nothing written")
+        (folder / DATA_FILE).unlink()
 
     def test_a_second_copy_is_asked_and_the_first_stays_the_writer(self):
         folder = self.folder_with_ledger("second-copy")

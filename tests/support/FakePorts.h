@@ -81,6 +81,7 @@ class FakeGridView : public GridViewPort {
     // Working the grid: the selection is a list of ranges, kept in step
     // with currentRow (its first row) as the list view's would be.
     int RowPitch() override { return rowPitch; }
+    std::vector<int> ColumnOrder() override { return order; }
     int ScalePixels(int pixels) override { return pixels * dpi / 96; }
     int HorizontalScrollPosition() override { return scrollX; }
     std::vector<std::pair<int, int>> SelectedRanges() override { return selected; }
@@ -108,7 +109,8 @@ class FakeGridView : public GridViewPort {
     void Redraw() override { ++redraws; }
 
     int scrollX = 0;
-    int rowPitch = 25;  // the pitch the row-height images give at 96 DPI
+    int rowPitch = 25;       // the pitch the row-height images give at 96 DPI
+    std::vector<int> order;  // as the header shows the columns; empty: index order
     int dpi = 96;
     std::vector<std::pair<int, int>> selected;
     std::function<int()> rowCount;  // for SelectAllRows

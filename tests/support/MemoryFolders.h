@@ -14,9 +14,15 @@ class MemoryFolders : public FolderPort {
     bool MakeFolder(const std::filesystem::path&) override { return !failMake; }
     std::vector<FolderEntry> ListFiles(const std::filesystem::path& folder) override;
     bool RemoveFile(const std::filesystem::path& path) override;
+    // Folders are not kept apart from their files here: one without files is gone.
+    bool RemoveEmptyFolder(const std::filesystem::path& folder) override {
+        ++foldersRemoved;
+        return ListFiles(folder).empty();
+    }
 
     bool failMake = false;  // the folder cannot be made (a read-only disk)
     int removed = 0;
+    int foldersRemoved = 0;
 
   private:
     MemoryFileSystem& files_;

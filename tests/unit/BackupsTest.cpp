@@ -22,9 +22,21 @@ using testing::TestClock;
 const std::filesystem::path kDataFile = std::filesystem::u8path("/app/数据.ini");
 const std::filesystem::path kFolder = std::filesystem::u8path("/app/备份");
 
+// Counts the replacements that reach the file layer streamed (a save's
+// changed lines made as they are written) rather than joined.
+class StreamCountingFiles : public MemoryFileSystem {
+  public:
+    bool ReplaceAtomicallyStreamed(const std::filesystem::path& path,
+                                   const PieceSource& source) override {
+        ++streamed;
+        return MemoryFileSystem::ReplaceAtomicallyStreamed(path, source);
+    }
+    int streamed = 0;
+};
+
 class BackupsTest : public ::testing::Test {
   protected:
-    MemoryFileSystem files_;
+    StreamCountingFiles files_;
     MemoryFolders folders_{files_};
     TestClock clock_;
     BackupKeeper keeper_{files_, folders_, clock_, kDataFile, kFolder};
@@ -135,6 +147,18 @@ TEST_F(BackupsTest, PruningLeavesOtherFilesAndNeverLeavesNone) {
     EXPECT_EQ(Bytes(kFolder / std::filesystem::u8path("数据.ini")), "mine too");
 }
 
+TEST_F(BackupsTest, ATemporaryFileOfAKilledBackupIsRemovedByTheNext) {
+    SaveNumbered(1);
+    const std::filesystem::path stale =
+        kFolder / std::filesystem::u8path("数据-20261229-080000.ini.tmp");
+    files_.SetFile(stale, "half a backup");
+    files_.SetFile(kFolder / "mine.tmp", "not ours");
+    SaveNumbered(2);
+    EXPECT_FALSE(files_.Exists(stale));
+    EXPECT_TRUE(files_.Exists(kFolder / "mine.tmp"));
+    EXPECT_EQ(BackupNames().size(), 1u);
+}
+
 TEST_F(BackupsTest, NoFileYetMeansNoBackup) {
     EXPECT_EQ(keeper_.BeforeReplace(), BackupKeeper::Result::NoFile);
     SaveNumbered(1);
@@ -155,6 +179,7 @@ TEST_F(BackupsTest, AFailedBackupIsReportedAndTheSaveGoesOn) {
     }
     EXPECT_EQ(reports, 4);
     EXPECT_TRUE(BackupNames().empty());
+    EXPECT_EQ(folders_.foldersRemoved, 4);  // the folder made for nothing goes again
     std::vector<RecordGrid::Row> rows;
     ASSERT_TRUE(ReadBackupRows(files_, kDataFile, rows));
     EXPECT_EQ(rows[0][1], "5");
@@ -171,6 +196,31 @@ TEST_F(BackupsTest, OnlyReplacementsOfTheDataFileAreBackedUp) {
     EXPECT_TRUE(BackupNames().empty());
     ASSERT_TRUE(file_.WriteItem("a", "b", "c"));  // any replacement of the data file
     EXPECT_EQ(BackupNames().size(), 1u);
+}
+
+TEST_F(BackupsTest, TheBackupTakesTheBytesTheSaveReadAndTheSaveStillStreams) {
+    SaveNumbered(1);
+    struct Case {
+        const char* what;
+        bool addRow;  // a new row, or a changed one
+    };
+    for (const Case& c : {Case{"a changed row", false}, Case{"an added row", true}}) {
+        clock_.Advance(60);
+        const std::string before = Bytes(kDataFile);
+        const int reads = files_.ReadCount();
+        const int streamed = files_.streamed;
+        if (c.addRow) {
+            grid_.InsertRow(grid_.RowCount(), std::to_string(grid_.RowCount() + 1));
+            ASSERT_TRUE(saver_.SaveGrid()) << c.what;
+        } else {
+            SaveNumbered(2);
+        }
+        EXPECT_EQ(files_.ReadCount() - reads, 1) << c.what << ": the file read once, by the save";
+        EXPECT_EQ(files_.streamed - streamed, 1) << c.what << ": the save streamed";
+        ASSERT_FALSE(keeper_.List().empty()) << c.what;
+        EXPECT_EQ(Bytes(keeper_.List().front().path), before) << c.what;
+        EXPECT_NE(Bytes(kDataFile), before) << c.what;
+    }
 }
 
 TEST(BackupRows, ReadsRowsLikeTheLoadAndLeavesTheFileAlone) {
@@ -191,6 +241,8 @@ TEST(BackupRows, ReadsRowsLikeTheLoadAndLeavesTheFileAlone) {
     files.GetFile("/b.ini", after);
     EXPECT_EQ(after, bytes);
     EXPECT_FALSE(ReadBackupRows(files, "/missing.ini", rows));
+    EXPECT_EQ(CountBackupRows(files, "/b.ini"), 2);
+    EXPECT_EQ(CountBackupRows(files, "/missing.ini"), -1);
 }
 
 }  // namespace

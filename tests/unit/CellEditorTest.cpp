@@ -423,6 +423,25 @@ TEST_F(CellEditorTest, CommitOutsideTheGridChangesNothing) {
     EXPECT_EQ(model.RowCount(), 8);
 }
 
+// A dragged header: columns 2 and 1 swapped, shown as 0 (0..40), 2 (40..100),
+// 1 (100..170). The editor opens on the column shown under x.
+TEST_F(CellEditorTest, DraggedColumnsAreTakenInTheirShownOrder) {
+    view.order = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    view.currentRow = 1;
+    editor.BeginEditAt(50);
+    EXPECT_EQ(editor.Column(), 2);
+    EXPECT_EQ(editBox.GetBounds().left, 1 + 40 + 3 + 1);
+    editor.Commit();
+    editor.BeginEditAt(150);
+    EXPECT_EQ(editor.Column(), 1);
+    EXPECT_EQ(editor.ColumnLeft(3), 170);
+    // An order that is not one of the columns counts as index order.
+    view.order = {0, 0, 1};
+    editor.Commit();
+    editor.BeginEditAt(50);
+    EXPECT_EQ(editor.Column(), 1);
+}
+
 struct KeyCase {
     const char* what;
     int keyCode;

@@ -62,6 +62,14 @@ TEST_F(FileEncodingTest, AFileWithAMarkLoadsAndIsWrittenBackInItsOwnEncoding) {
     }
 }
 
+TEST_F(FileEncodingTest, LinesKeptFromAMarkedFileAreWrittenInItsEncoding) {
+    Store(Utf16Le(u"[数据]\r\n总数=1\r\n1=星河|坏行\r\n"));
+    ASSERT_TRUE(App().LoadOnCreate());
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Stored(),
+              Utf16Le(u"[数据]\r\n总数=1\r\n1=星河|坏行\r\n[未载入的行]\r\n1=\"1=星河|坏行\"\r\n"));
+}
+
 TEST_F(FileEncodingTest, AMarkedFileGbkCannotHoldIsNeverWritten) {
     // "😀" is outside GBK: a write from the decoded text would lose it.
     const std::string before = Utf8Bom(

@@ -154,14 +154,17 @@ TEST_F(KeptLinesTest, AKeptLineMendedByHandLoadsAtTheEndAndLeavesTheSection) {
     // quotes the program writes.
     Store(kHeader + Line(kCountKey, "1") + Line("1", kRow) + kKeptHeader +
           Line("1", "\"7=mended" + Bars(19) + "\"") + Line("2", "8=by hand" + Bars(19)) +
-          Line("3", "\"9=still|bad\""));
+          Line("3", "\"9=still|bad\"") +
+          // A value kept by an older version (no key): it stays kept even
+          // where the text after an "=" would read as a row.
+          Line("4", "a|b=" + Bars(19)));
     Start();
     ASSERT_EQ(Rows(), 3);
     EXPECT_EQ(Cell(1, 0), "2") << "numbered after the stored rows";
     EXPECT_EQ(Cell(1, 1), "mended");
     EXPECT_EQ(Cell(2, 1), "by hand");
     App().SaveOnClose();
-    EXPECT_EQ(KeptLines(), std::vector<std::string>{"9=still|bad"});
+    EXPECT_EQ(KeptLines(), (std::vector<std::string>{"9=still|bad", "a|b=" + Bars(19)}));
     Restart();
     EXPECT_EQ(Rows(), 3) << "loaded once, from the rows now";
 }

@@ -86,17 +86,33 @@ TEST_F(RowCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
     App().Rows().Redo();
     EXPECT_EQ(Column1(), "a1 a4 a6");
     EXPECT_EQ(grid_.shownRowCount, 3);
-    // The save writes the three rows under 1..3 and the count 3 (the keys
-    // 4..6 of the old file stay beyond the count, as every save leaves
-    // them); it keeps the history: undo still works after it.
+    // The save writes the three rows under 1..3 and the count 3, and empties
+    // the keys 4..6 of the old file (their rows are gone, not lines to keep);
+    // it keeps the history: undo still works after it.
     const std::vector<std::string> saved = SavedRows();
-    ASSERT_GE(saved.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(saved.begin(), saved.begin() + 3),
-              (std::vector<std::string>{"1=a1|b1|" + Bars(17), "2=a4|b4|" + Bars(17),
-                                        "3=a6|b6|" + Bars(17)}));
+    EXPECT_EQ(saved, (std::vector<std::string>{"1=a1|b1|" + Bars(17), "2=a4|b4|" + Bars(17),
+                                               "3=a6|b6|" + Bars(17), "4=", "5=", "6="}));
     EXPECT_NE(Stored().find(Line(kCountKey, "3")), std::string::npos);
     App().Rows().Undo();
     EXPECT_EQ(Rows(), 6);
+}
+
+TEST_F(RowCommandsTest, DeletedRowsStayDeletedOverRestarts) {
+    // Rows beyond the stored count are kept and loaded again at a later
+    // start: rows the user deleted must never come back that way.
+    StartWith(5);
+    grid_.selected = {{3, 4}};
+    App().Rows().DeleteSelected();
+    App().SaveData();
+    RunPosted();
+    for (int start = 0; start < 3; ++start) {
+        app_.reset();
+        Start();
+        EXPECT_EQ(Column1(), "a1 a2 a3") << "start " << start;
+        App().SaveData();
+        RunPosted();
+    }
+    EXPECT_EQ(Stored().find("a4"), std::string::npos);
 }
 
 TEST_F(RowCommandsTest, DeleteWithoutSelectionTakesTheCurrentRowAndDeletingAllLeavesNoCurrentCell) {
@@ -197,6 +213,21 @@ TEST_F(RowCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculati
     App().Rows().Undo();
     EXPECT_EQ(Cell(0, 6), "100");
     EXPECT_EQ(Cell(0, 12), derived);  // what the recalculation wrote stays
+}
+
+// The add-row worker's notice waits in the UI queue while a row command
+// moves the rows: the index it names is another row's by then, so it makes
+// no undo step (one would take the wrong row out).
+TEST_F(RowCommandsTest, AnAppendNoticedAfterARowCommandMakesNoUndoStepForAnotherRow) {
+    StartWith(2);
+    App().AddRow();  // row 2 appended; its notice not yet handled
+    grid_.selected = {{0, 0}};
+    App().Rows().InsertAbove();
+    RunPosted();
+    EXPECT_EQ(Column1(), " a1 a2 ");
+    App().Rows().Undo();  // the insert
+    EXPECT_EQ(Column1(), "a1 a2 ");
+    EXPECT_FALSE(App().Rows().CanUndo());
 }
 
 TEST(TabSeparatedText, ReadsWhatItWritesAndWhatSpreadsheetsWrite) {

@@ -86,14 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15",
                    "16", "17", "18", "19"}},
         ParseCase{"東 stays one field", kDong + "|" + kDong + "|", {kDong, kDong}},
-        ParseCase{"東 at the end, no bar after it", "a|" + kDong, {"a", kDong}},
+        // The bytes of 東 at the very end are a lone lead byte and the bar
+        // that every save writes after a cell: read so, the line is stable
+        // under save and load (the bytes are the same either way).
+        ParseCase{"a lead byte before the last bar ends the cell", "a|" + kDong, {"a", "\x96"}},
+        ParseCase{"東 at the end with its own bar", "a|" + kDong + "|", {"a", kDong}},
         ParseCase{"other second bytes that look like ASCII",
                   "\x81\x5D|\x81\x41|",
                   {"\x81\x5D", "\x81\x41"}},
-        // Kept, "b\x96|" would read back as "b" and the character "\x96|".
+        // No stored byte is dropped: saved back as "b\x96|", the line reads
+        // the same again (the lead byte before the last bar ends the cell).
+        ParseCase{"a lone lead byte at the end stays in the last field", "a|b\x96", {"a", "b\x96"}},
         ParseCase{
-            "a lone lead byte at the end is left out of the last field", "a|b\x96", {"a", "b"}},
-        ParseCase{"a lone lead byte after the last bar is an empty field", "a|\x96", {"a", ""}},
+            "a lone lead byte after the last bar is a field of its own", "a|\x96", {"a", "\x96"}},
         ParseCase{"fields are not trimmed", " a | b |", {" a ", " b "}},
         ParseCase{"a bar inside a cell gives 20 fields", "x|y" + Pipes(19),
                   With(With(Fields(20), 0, "x"), 1, "y")}));

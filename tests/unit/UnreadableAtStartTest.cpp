@@ -74,6 +74,9 @@ TEST_F(UnreadableAtStartTest, ReadOnlyRunNeverWritesTheFileEvenOnceItCanBeRead) 
     WriteEverythingAndClose();
     EXPECT_EQ(Stored(), kStored);
     EXPECT_EQ(files_.ReplaceCount(), replaces) << "not even tried";
+    // It holds no writer lock: a copy started now may write.
+    std::unique_ptr<FileLock> lock;
+    EXPECT_EQ(files_.LockForWriting(DataPath(), lock), LockResult::Locked);
     // 保存数据 says so instead of reporting a failure.
     const auto shown = messages_.Taken();
     ASSERT_EQ(shown.size(), 2u);

@@ -15,6 +15,7 @@
 #include "core/Texts.h"
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -25,12 +26,7 @@ using namespace testkit;
 class BrowseModeWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitCommonControlsForTests();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
         SendMessageW(Control(kBrowseModeRadio), BM_CLICK, 0, 0);
         PumpPending();

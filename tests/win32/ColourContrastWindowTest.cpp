@@ -17,6 +17,7 @@
 #include "win32/Win32Skins.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -36,12 +37,7 @@ struct Answer {
 class ColourContrastWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitCommonControlsForTests();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
     }
     HWND Control(Id id) { return window_->Control(id); }
@@ -109,7 +105,8 @@ class ColourContrastWindowTest : public ::testing::Test {
         HWND grid = Control(kGrid);
         ExpectReadable("grid", static_cast<COLORREF>(SendMessageW(grid, LVM_GETTEXTCOLOR, 0, 0)),
                        static_cast<COLORREF>(SendMessageW(grid, LVM_GETTEXTBKCOLOR, 0, 0)));
-        // The title bar: the system draws it, active and inactive.
+        // The title bar as the system draws it, active and inactive (in a
+        // skin the engine draws it: TitleBarWindowTest measures that one).
         ExpectReadable("active title", GetSysColor(COLOR_CAPTIONTEXT),
                        GetSysColor(COLOR_ACTIVECAPTION));
         ExpectReadable("active title gradient", GetSysColor(COLOR_CAPTIONTEXT),

@@ -18,6 +18,7 @@
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -37,12 +38,7 @@ class DpiLayoutWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { DeclareDpiAwareness(); }
     void SetUp() override {
-        InitCommonControlsForTests();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
     }
     HWND Control(Id id) { return window_->Control(id); }
@@ -121,6 +117,31 @@ TEST_F(DpiLayoutWindowTest, WindowLaysItselfOutAgainWhenItsDpiChanges) {
             EXPECT_EQ(outer.right - outer.left, suggested.right);
         }
     }
+}
+
+TEST_F(DpiLayoutWindowTest, EditorOpensOverTheDoubleClickedCell) {
+    // Twelve rows; a double-click on row 10, column 2 (edit mode).
+    HWND grid = Control(kGrid);
+    for (int i = 0; i < 12; ++i) SendMessageW(Control(kAddRowButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0) == 12; }));
+    RECT cell{};
+    cell.top = 2;
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(grid, LVM_GETSUBITEMRECT, 10, reinterpret_cast<LPARAM>(&cell));
+    const LPARAM at = MAKELPARAM(cell.left + 5, (cell.top + cell.bottom) / 2);
+    PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(grid, WM_LBUTTONUP, 0, at);
+    PostMessageW(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(grid, WM_LBUTTONUP, 0, at);
+    PumpPending();
+    HWND editor = Control(kCellEditor);
+    ASSERT_TRUE(IsVisible(editor));
+    // The editor's middle lies inside the cell, in the main window's coordinates.
+    MapWindowPoints(grid, window_->Handle(), reinterpret_cast<POINT*>(&cell), 2);
+    const RECT box = RectIn(editor);
+    const POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    EXPECT_TRUE(PtInRect(&cell, middle)) << "editor at " << box.left << "," << box.top
+                                         << ", cell at " << cell.left << "," << cell.top;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -19,12 +20,7 @@ using namespace testkit;
 class GridLookWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitCommonControlsForTests();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
         grid_ = window_->Control(kGrid);
         for (int i = 0; i < 3; ++i) SendMessageW(window_->Control(kAddRowButton), BM_CLICK, 0, 0);

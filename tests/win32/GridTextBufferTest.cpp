@@ -15,6 +15,7 @@
 #include "WindowTestKit.h"
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -28,12 +29,7 @@ constexpr size_t kGuard = 16;
 class GridTextBufferTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitCommonControlsForTests();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
         SendMessageW(window_->Control(kAddRowButton), BM_CLICK, 0, 0);
         ASSERT_TRUE(PumpUntil(

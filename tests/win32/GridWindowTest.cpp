@@ -69,6 +69,23 @@ INSTANTIATE_TEST_SUITE_P(Table, GridScrolledEditTest,
                          ::testing::Values(ScrollCase{"a column and a half (40 + 35)", 75, 3},
                                            ScrollCase{"to the last column", 1000, kPaidColumn}));
 
+TEST_F(GridWindowTest, AfterAHeaderDragTheEditLandsInTheColumnShownThere) {
+    FillRows(3);
+    int order[20];
+    for (int c = 0; c < 20; ++c) order[c] = c;
+    order[1] = 2;
+    order[2] = 1;
+    SendMessageW(Grid(), LVM_SETCOLUMNORDERARRAY, 20, reinterpret_cast<LPARAM>(order));
+    PumpPending();
+    DoubleClickCell(1, 2);  // where column 2 is shown now: left of column 1
+    ASSERT_TRUE(IsVisible(Editor()));
+    EXPECT_EQ(TextOf(Editor()), L"r1c2");
+    Type(L"x");
+    Key(VK_RETURN, L'\r');
+    EXPECT_EQ(Cell(1, 2), L"x");
+    EXPECT_EQ(Cell(1, 1), L"r1c1");
+}
+
 // Every way of moving the cells under an open editor commits it first.
 struct MoveAwayCase {
     const char* what;
@@ -198,6 +215,31 @@ TEST_F(GridWindowTest, F2AndTypingOpenTheEditorAndTabMovesAcrossTheLastColumn) {
     Key(VK_UP);
     EXPECT_EQ(Current(), (CellPosition{0, 19}));
     EXPECT_TRUE(messages_.Taken().empty());
+}
+
+TEST_F(GridWindowTest, AnInputMethodsTextOnTheGridGoesIntoTheEditor) {
+    FillRows(3);
+    FocusGrid();
+    App().Cursor().SetCurrent({2, 4});
+    Key(VK_PROCESSKEY, L'\u7EA2');  // 红, as an input method hands it over
+    ASSERT_TRUE(IsVisible(Editor()));
+    EXPECT_EQ(TextOf(Editor()), L"\u7EA2");
+    Key(VK_RETURN, L'\r');
+    EXPECT_EQ(Cell(2, 4), L"\u7EA2");
+}
+
+TEST_F(GridWindowTest, AnAddedRowIsScrolledIntoViewAndIsOneUndoStep) {
+    FillRows(200);
+    SendMessageW(window_->Control(kAddRowButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return RowCount() == 201 && Current().row == 200; }));
+    PumpPending();
+    const int top = static_cast<int>(SendMessageW(Grid(), LVM_GETTOPINDEX, 0, 0));
+    const int page = static_cast<int>(SendMessageW(Grid(), LVM_GETCOUNTPERPAGE, 0, 0));
+    EXPECT_GE(top + page, 201) << "the new row is in view";
+    EXPECT_EQ(Cell(200, 0), L"201");
+    FocusGrid();
+    Key('Z', 0, true);
+    EXPECT_EQ(RowCount(), 200);
 }
 
 TEST_F(GridWindowTest, TheFindNotificationIsAnsweredWithTheFoundRowOrNone) {

@@ -13,6 +13,7 @@
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
 #include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -25,20 +26,12 @@ class LayoutWindowTest : public ::testing::Test {
     void TearDown() override { window_.reset(); }
     MainWindow& Open() {
         window_.reset();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         EXPECT_NE(window_, nullptr);
         return *window_;
     }
     HWND Grid() { return window_->Control(control::kGrid); }
-    void Close() {
-        SendMessageW(window_->Handle(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !window_->Alive(); }));
-        window_.reset();
-    }
+    void Close() { ASSERT_TRUE(CloseAsTheUserDoes(window_)); }
     std::string Stored() { return ReadFileBytes(folder_.DataFile()); }
 
     ProgramFolder folder_{L"layout"};

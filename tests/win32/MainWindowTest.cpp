@@ -15,6 +15,7 @@
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -37,11 +38,7 @@ class MainWindowTest : public ::testing::Test {
 
     MainWindow& Open() {
         window_.reset();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         EXPECT_NE(window_, nullptr);
         return *window_;
     }
@@ -52,11 +49,7 @@ class MainWindowTest : public ::testing::Test {
     std::wstring Cell(int row, int column) { return GridCell(Control(kGrid), row, column); }
     void Click(Id id) { SendMessageW(Control(id), BM_CLICK, 0, 0); }
     // Closes as the user does and waits until the window is gone.
-    void Close() {
-        SendMessageW(window_->Handle(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !window_->Alive(); }));
-        window_.reset();
-    }
+    void Close() { ASSERT_TRUE(CloseAsTheUserDoes(window_)); }
     std::string DataFileBytes() { return ReadFileBytes(folder_.DataFile()); }
 
     ProgramFolder folder_{L"window"};

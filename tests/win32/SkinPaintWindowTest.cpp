@@ -12,6 +12,7 @@
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -67,12 +68,7 @@ BOOL CALLBACK Watch(HWND hwnd, LPARAM) {
 class SkinPaintWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitCommonControlsForTests();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
         ShowWindow(window_->Handle(), SW_SHOWNOACTIVATE);
         UpdateWindow(window_->Handle());
@@ -102,6 +98,7 @@ TEST_F(SkinPaintWindowTest, EachSkinChangePaintsEveryControlOnce) {
         // The press as a click makes it: the button shows itself pressed.
         SendMessageW(button, BM_SETSTATE, TRUE, 0);
         UpdateWindow(button);
+        PumpPending();  // every paint of before the click is over
         g_paints.clear();
         g_events = 0;
         g_lastDress = g_firstPaint = -1;

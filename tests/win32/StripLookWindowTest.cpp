@@ -15,6 +15,7 @@
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
 #include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -73,12 +74,7 @@ class StripLookWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { DeclareDpiAwareness(); }
     void SetUp() override {
-        InitCommonControlsForTests();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
     }
     HWND Control(Id id) { return window_->Control(id); }

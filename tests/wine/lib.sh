@@ -39,6 +39,8 @@ hetian_wine_env() {
   HETIAN_WINE_PREFIX_DPI=$dpi
   export WINEARCH=win32
   export WINEDEBUG=${HETIAN_WINEDEBUG:--all}
+  # Text without smoothing (tests/wine/fonts.conf).
+  export FONTCONFIG_FILE=$HETIAN_WINE_LIB_DIR/fonts.conf
   # Skip the Mono and Gecko install prompts.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   # The ANSI code page follows LC_CTYPE: C.UTF-8 gives 1252, zh_CN.UTF-8 936.

@@ -11,6 +11,8 @@
 #include "skin/engine/ListViewDress.h"
 #include "core/win32/Handles.h"
 #include "skin/engine/Painters.h"
+#include "skin/engine/ScrollBars.h"
+#include "skin/engine/TitleBar.h"
 
 namespace hetian::engine {
 
@@ -33,7 +35,9 @@ struct WindowState {
     bool ownFontKnown = false;
     HFONT ownFont = nullptr;
     bool fontReplaced = false;
-    bool settingFont = false;  // our own WM_SETFONT is on its way
+    bool settingFont = false;    // our own WM_SETFONT is on its way
+    TitleBarState title;         // for a top-level window
+    ScrollBarsState scrollBars;  // for a list view
 };
 
 std::mutex g_themeMutex;
@@ -288,6 +292,54 @@ void Paint(HWND hwnd, const WindowState& state, Theme& theme) {
         RepaintTransparentChildren(hwnd, ps.rcPaint);
 }
 
+// The messages after which a list view's scroll bars may have been drawn
+// by the system.
+bool ScrollsOrPaintsFrame(UINT message) {
+    switch (message) {
+        case WM_NCPAINT:
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+        case WM_KEYDOWN:
+        case WM_SIZE:
+        case WM_WINDOWPOSCHANGED:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONUP:
+        case WM_NCMOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+        case WM_CAPTURECHANGED:
+        case WM_PAINT:
+        case LVM_SETITEMCOUNT:
+        case LVM_ENSUREVISIBLE:
+        case LVM_SCROLL:
+        case LVM_SETCOLUMNWIDTH:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The messages on which the list view sets a scroll position. The system
+// redraws a bar whenever a position is set, also one it then clamps back to
+// where it was (Page Down, the wheel or the down arrow at the end of the
+// list): the bar shows the system's colours while its scroll info is the
+// same as at the skin's last painting.
+bool SetsScrollPosition(UINT message) {
+    switch (message) {
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+        case LVM_ENSUREVISIBLE:
+        case LVM_SCROLL:
+            return true;
+        default:
+            return false;
+    }
+}
+
 LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WindowState& state) {
     if (message == WM_NCDESTROY) {
         Release(hwnd, &state);
@@ -316,6 +368,19 @@ LRESULT HandleDressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Win
     if (!theme)
         return PassOn(hwnd, message, wParam, lParam);
 
+    if (state.kind == Kind::ListView && ScrollsOrPaintsFrame(message)) {
+        // The system draws its scroll bars on these; the skin's go on top.
+        const LRESULT result = PassOn(hwnd, message, wParam, lParam);
+        if (message == WM_NCPAINT || SetsScrollPosition(message) ||
+            ScrollBarsChanged(hwnd, state.scrollBars))
+            PaintScrollBars(hwnd, state.scrollBars, *theme);
+        return result;
+    }
+    if (state.kind == Kind::Frame && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+        LRESULT result = 0;
+        if (HandleTitleBar(hwnd, message, wParam, lParam, state.title, *theme, result))
+            return result;
+    }
     switch (message) {
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:

@@ -185,8 +185,18 @@ class PosixFileSystem : public FileSystem {
         return ReplaceAtomicallyInPieces(path, {bytes});
     }
 
-    bool ReplaceAtomicallyInPieces(const std::filesystem::path& given,
+    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
                                    const std::vector<std::string_view>& pieces) override {
+        return ReplaceAtomicallyStreamed(path, [&pieces](const PieceSink& sink) {
+            for (std::string_view piece : pieces)
+                if (!sink(piece))
+                    return false;
+            return true;
+        });
+    }
+
+    bool ReplaceAtomicallyStreamed(const std::filesystem::path& given,
+                                   const PieceSource& source) override {
         const std::filesystem::path path = WriteTarget(given);
         RemoveLeftoverTemps(path);
         std::filesystem::path temp;
@@ -207,8 +217,8 @@ class PosixFileSystem : public FileSystem {
         if (!file.valid())
             return Fail();
         const bool written =
-            WritePieces(pieces,
-                        [&file](std::string_view bytes) { return WriteAll(file.get(), bytes); }) &&
+            WriteStreamed(
+                source, [&file](std::string_view bytes) { return WriteAll(file.get(), bytes); }) &&
             ::fsync(file.get()) == 0;
         if (!file.Close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
             Fail();

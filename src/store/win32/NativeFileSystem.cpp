@@ -7,6 +7,7 @@
 // briefly), before the operation reports its failure.
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,18 +108,16 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-// Where a write of path must go: an existing file reached through a
-// symbolic link (or any reparse point) is its final target, so the link
-// stays and the target gets the new bytes, with the temporary file beside
-// the target.
+// Where a write of path must go: the file's final path, so that a file
+// reached through a symbolic link (or any reparse point, or a Unix link
+// under Wine, which shows no reparse point) stays reached through it: the
+// link stays and the target gets the new bytes, with the temporary file
+// beside the target. A file that does not exist yet is its own path.
 std::wstring WriteTarget(const std::wstring& path) {
     FileHandle file(CreateFileW(path.c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file)
-        return path;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         return path;
     std::wstring target(MAX_PATH, L'\0');
     for (;;) {
@@ -213,11 +212,14 @@ class WindowsFileSystem : public FileSystem {
                        : ReadResult::Failed;
         }
         LARGE_INTEGER size{};
-        if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
-            static_cast<unsigned long long>(size.QuadPart) > bytes.max_size()) {
+        if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
             Fail();
             return ReadResult::Failed;
         }
+        // More than this process can hold: the caller's "too big" (thrown
+        // as the reserve below would throw for a size just under it).
+        if (static_cast<unsigned long long>(size.QuadPart) > bytes.max_size())
+            throw std::length_error("the file is larger than memory can hold");
         bytes.reserve(static_cast<size_t>(size.QuadPart));
         char buffer[1 << 16];
         for (;;) {
@@ -238,8 +240,18 @@ class WindowsFileSystem : public FileSystem {
         return ReplaceAtomicallyInPieces(path, {bytes});
     }
 
-    bool ReplaceAtomicallyInPieces(const std::filesystem::path& given,
+    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
                                    const std::vector<std::string_view>& pieces) override {
+        return ReplaceAtomicallyStreamed(path, [&pieces](const PieceSink& sink) {
+            for (std::string_view piece : pieces)
+                if (!sink(piece))
+                    return false;
+            return true;
+        });
+    }
+
+    bool ReplaceAtomicallyStreamed(const std::filesystem::path& given,
+                                   const PieceSource& source) override {
         const std::wstring path = WriteTarget(LongPath(given));
         RemoveLeftoverTemps(path);
         std::wstring temp;
@@ -268,8 +280,8 @@ class WindowsFileSystem : public FileSystem {
         if (!file)
             return Fail();
         const bool written =
-            WritePieces(pieces,
-                        [&file](std::string_view bytes) { return WriteAll(file.Get(), bytes); }) &&
+            WriteStreamed(
+                source, [&file](std::string_view bytes) { return WriteAll(file.Get(), bytes); }) &&
             FlushFileBuffers(file.Get());
         if (!written)
             Fail();

@@ -78,5 +78,17 @@ TEST_F(GridWindowTest, TheEditorTakesAPasteWholeOnOneLine) {
     EXPECT_EQ(App().Grid().GetCell(0, 2).size(), 40000u);
 }
 
+TEST_F(GridWindowTest, APasteHoldingACharacterTheDataFileCannotHoldIsRefused) {
+    FillRows(2);
+    FocusGrid();
+    App().Cursor().SetCurrent({1, 2});
+    PutClipboard(L"ok\t\U0001F600\r\n");
+    Key('V', 0, true);
+    EXPECT_EQ(Cell(1, 2), L"r1c2");
+    EXPECT_EQ(RowCount(), 2);
+    ASSERT_EQ(messages_.Taken().size(), 1u);
+    EXPECT_NE(messages_.Taken()[0].text.find("U+1F600"), Text::npos);
+}
+
 }  // namespace
 }  // namespace hetian::win32

@@ -14,6 +14,7 @@
 #include "WindowTestKit.h"
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -42,12 +43,7 @@ TEST(HandleCounterTest, ACountSeesEveryObjectLeftBehind) {
 class HandleCountTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitCommonControlsForTests();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
         ShowWindow(window_->Handle(), SW_SHOWNOACTIVATE);
         PumpPending();

@@ -108,7 +108,11 @@ TEST_F(SkinPaintWindowTest, EachSkinChangePaintsEveryControlOnce) {
         ASSERT_GE(g_lastDress, 0) << "the controls were dressed";
         EXPECT_GT(g_firstPaint, g_lastDress) << "a control painted before all were dressed";
         for (const auto& [hwnd, count] : g_paints) {
-            EXPECT_LE(count, 1) << "control " << GetDlgCtrlID(hwnd);
+            // The clicked button also repaints for its own pressed state,
+            // whose paint can come after the skin's one redraw on a busy
+            // machine: that second paint is the button's, not the change's.
+            const int allowed = hwnd == button ? 2 : 1;
+            EXPECT_LE(count, allowed) << "control " << GetDlgCtrlID(hwnd);
         }
         EXPECT_GE(g_paints[window_->Control(kAddRowButton)], 1) << "the buttons are repainted";
     }

@@ -49,6 +49,11 @@ std::wstring Wide(const char* gbk) {
 
 // The filter of both file dialogs: "CSV 文件 (*.csv)" and "所有文件 (*.*)",
 // each followed by its pattern, the whole ended by two NULs.
+// The dialogs' font: the stock GUI font (nothing to free).
+HFONT DialogFont() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
 std::wstring CsvFilter() {
     std::wstring filter = Wide(texts::kCsvFilter);
     filter.push_back(L'\0');
@@ -91,50 +96,47 @@ struct BackupDialogState {
 DataDialogs::~DataDialogs() {
     if (findBox_ != nullptr)
         DestroyWindow(findBox_);
-    if (font_ != nullptr)
-        DeleteObject(font_);
 }
 
-bool DataDialogs::AskExportPath(const Text& defaultName, std::filesystem::path& path) {
-    std::wstring file = GbkToWide(defaultName);
+namespace {
+
+// The common file dialog for a CSV file, opened on the documents folder:
+// false when the user cancels.
+bool AskCsvPath(HWND owner, bool save, std::wstring file, const char* title,
+                std::filesystem::path& path) {
     file.resize(kPathRoom, L'\0');
     const std::wstring filter = CsvFilter();
     const std::wstring folder = DocumentsFolder();
-    const std::wstring title = Wide(texts::kExportTitle);
+    const std::wstring caption = Wide(title);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = owner_;
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = kPathRoom;
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = title.c_str();
-    dialog.lpstrDefExt = L"csv";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetSaveFileNameW(&dialog))
+    dialog.lpstrTitle = caption.c_str();
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (save) {
+        dialog.lpstrDefExt = L"csv";
+        dialog.Flags |= OFN_OVERWRITEPROMPT;
+    } else {
+        dialog.Flags |= OFN_FILEMUSTEXIST;
+    }
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
         return false;
     path = std::filesystem::path(file.c_str());
     return true;
 }
 
+}  // namespace
+
+bool DataDialogs::AskExportPath(const Text& defaultName, std::filesystem::path& path) {
+    return AskCsvPath(owner_, true, GbkToWide(defaultName), texts::kExportTitle, path);
+}
+
 bool DataDialogs::AskImportPath(std::filesystem::path& path) {
-    std::wstring file(kPathRoom, L'\0');
-    const std::wstring filter = CsvFilter();
-    const std::wstring folder = DocumentsFolder();
-    const std::wstring title = Wide(texts::kImportTitle);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = owner_;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = kPathRoom;
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = title.c_str();
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&dialog))
-        return false;
-    path = std::filesystem::path(file.c_str());
-    return true;
+    return AskCsvPath(owner_, false, std::wstring(), texts::kImportTitle, path);
 }
 
 int DataDialogs::ChooseBackup(const std::vector<BackupChoice>& backups) {
@@ -142,9 +144,7 @@ int DataDialogs::ChooseBackup(const std::vector<BackupChoice>& backups) {
         messages_.Inform(texts::kNoBackupsText, texts::kRestoreTitle);
         return -1;
     }
-    if (font_ == nullptr)
-        font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    BackupDialogState state{&backups, font_};
+    BackupDialogState state{&backups, DialogFont()};
     EmptyTemplate t = MakeTemplate(DS_CENTER, 260, 170);
     const INT_PTR result = DialogBoxIndirectParamW(
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner_, GWLP_HINSTANCE)), &t.dialog, owner_,
@@ -233,8 +233,6 @@ INT_PTR CALLBACK DataDialogs::BackupProc(HWND dialog, UINT message, WPARAM wPara
 
 void DataDialogs::ShowFindBox(const Text& text) {
     if (findBox_ == nullptr) {
-        if (font_ == nullptr)
-            font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         EmptyTemplate t = MakeTemplate(0, 230, 44);
         findBox_ = CreateDialogIndirectParamW(
             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner_, GWLP_HINSTANCE)), &t.dialog,
@@ -298,14 +296,15 @@ void DataDialogs::OnFindInit(HWND box) {
     GetClientRect(box, &client);
     const int w = client.right;
     AddControl(box, L"STATIC", Wide(texts::kFindLabel), SS_LEFT, 8, 12, 70, 18,
-               data_dialog::kFindLabel, font_);
+               data_dialog::kFindLabel, DialogFont());
     AddControl(box, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, 80, 9, w - 176, 22,
-               data_dialog::kFindEdit, font_, WS_EX_CLIENTEDGE);
+               data_dialog::kFindEdit, DialogFont(), WS_EX_CLIENTEDGE);
     AddControl(box, L"BUTTON", Wide(texts::kFindNextButton), WS_TABSTOP | BS_DEFPUSHBUTTON, w - 88,
-               8, 80, 24, IDOK, font_);
+               8, 80, 24, IDOK, DialogFont());
     AddControl(box, L"BUTTON", Wide(texts::kFindPreviousButton), WS_TABSTOP | BS_PUSHBUTTON, w - 88,
-               38, 80, 24, data_dialog::kFindPrevious, font_);
-    AddControl(box, L"STATIC", L"", SS_LEFT, 80, 40, w - 176, 18, data_dialog::kFindStatus, font_);
+               38, 80, 24, data_dialog::kFindPrevious, DialogFont());
+    AddControl(box, L"STATIC", L"", SS_LEFT, 80, 40, w - 176, 18, data_dialog::kFindStatus,
+               DialogFont());
 }
 
 void DataDialogs::OnFindCommand(int id, int code) {

@@ -52,7 +52,6 @@ class DataDialogs : public DataDialogPort {
     std::function<void()> resetLayout_;
     LedgerApp* app_ = nullptr;
     HWND findBox_ = nullptr;
-    HFONT font_ = nullptr;
 };
 
 // The control ids of the find box and the backup list, for tests that drive

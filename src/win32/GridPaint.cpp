@@ -2,6 +2,7 @@
 #include "win32/GridPaint.h"
 
 #include "calc/CountsAs.h"
+#include "core/win32/Handles.h"
 
 namespace hetian::win32 {
 
@@ -62,14 +63,13 @@ LRESULT PaintGrid(NMLVCUSTOMDRAW& draw, LedgerApp& app, HWND grid) {
             cell.top += 1;
             cell.right -= 1;
             cell.bottom -= 1;
-            HBRUSH brush = CreateSolidBrush(kCurrentCellFrame);
+            const Brush brush(CreateSolidBrush(kCurrentCellFrame));
             const int width =
                 MulDiv(kCurrentCellFrameWidth, GetDeviceCaps(draw.nmcd.hdc, LOGPIXELSY), 96);
             for (int i = 0; i < width; ++i) {
-                FrameRect(draw.nmcd.hdc, &cell, brush);
+                FrameRect(draw.nmcd.hdc, &cell, brush.Get());
                 InflateRect(&cell, -1, -1);
             }
-            DeleteObject(brush);
             return CDRF_DODEFAULT;
         }
         default:

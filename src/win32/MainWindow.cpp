@@ -400,13 +400,18 @@ void MainWindow::CreateGridColumns() {
     }
 }
 
-LRESULT CALLBACK MainWindow::LinkLabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR, DWORD_PTR self) {
+LRESULT MainWindow::Guarded(DWORD_PTR self, const char* what, ControlHandler handler, HWND hwnd,
+                            UINT message, WPARAM wParam, LPARAM lParam) {
     auto* window = reinterpret_cast<MainWindow*>(self);
     LRESULT result = 0;
-    RunGuarded(window->log_, "link label",
-               [&] { result = window->OnLinkLabel(hwnd, message, wParam, lParam); });
+    RunGuarded(window->log_, what,
+               [&] { result = (window->*handler)(hwnd, message, wParam, lParam); });
     return result;
+}
+
+LRESULT CALLBACK MainWindow::LinkLabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR self) {
+    return Guarded(self, "link label", &MainWindow::OnLinkLabel, hwnd, message, wParam, lParam);
 }
 
 LRESULT MainWindow::OnLinkLabel(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -423,11 +428,7 @@ LRESULT MainWindow::OnLinkLabel(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 LRESULT CALLBACK MainWindow::GridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR, DWORD_PTR self) {
-    auto* window = reinterpret_cast<MainWindow*>(self);
-    LRESULT result = 0;
-    RunGuarded(window->log_, "grid",
-               [&] { result = window->OnGridMessage(hwnd, message, wParam, lParam); });
-    return result;
+    return Guarded(self, "grid", &MainWindow::OnGridMessage, hwnd, message, wParam, lParam);
 }
 
 LRESULT MainWindow::OnGridMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -453,11 +454,8 @@ LRESULT MainWindow::OnGridMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 LRESULT CALLBACK MainWindow::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR, DWORD_PTR self) {
-    auto* window = reinterpret_cast<MainWindow*>(self);
-    LRESULT result = 0;
-    RunGuarded(window->log_, "cell editor",
-               [&] { result = window->OnEditorMessage(hwnd, message, wParam, lParam); });
-    return result;
+    return Guarded(self, "cell editor", &MainWindow::OnEditorMessage, hwnd, message, wParam,
+                   lParam);
 }
 
 LRESULT MainWindow::OnEditorMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -76,6 +76,12 @@ class MainWindow {
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The subclass procedures of the link labels, the grid and the cell
+    // editor: each hands its control's messages to a handler of this window,
+    // guarded (an exception is logged and goes no further).
+    using ControlHandler = LRESULT (MainWindow::*)(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT Guarded(DWORD_PTR self, const char* what, ControlHandler handler, HWND hwnd,
+                           UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK LinkLabelProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK GridProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK EditorProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);

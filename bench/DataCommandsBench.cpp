@@ -10,11 +10,11 @@
 #include "ledger/FindText.h"
 #include "ledger/SortRows.h"
 #include "ports/CollationPort.h"
-#include "store/CsvExport.h"
-#include "store/BackupRows.h"
-#include "store/CsvImport.h"
-#include "store/DataFile.h"
-#include "store/GridStore.h"
+#include "store/csv/CsvExport.h"
+#include "store/backups/BackupRows.h"
+#include "store/csv/CsvImport.h"
+#include "store/datafile/DataFile.h"
+#include "store/loadsave/GridStore.h"
 #include "support/MemoryFileSystem.h"
 
 namespace hetian {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Conversions.h"
-#include "store/DataFile.h"
+#include "store/datafile/DataFile.h"
 #include "support/MemoryFileSystem.h"
 
 namespace hetian {

@@ -10,7 +10,7 @@
 
 #include "ledger/LedgerApp.h"
 #include "calc/Recalculation.h"
-#include "store/RowLine.h"
+#include "store/datafile/RowLine.h"
 #include "support/FakePorts.h"
 
 namespace hetian {

@@ -31,9 +31,9 @@
 
 #include "FuzzCheck.h"
 #include "core/Conversions.h"
-#include "store/DataFile.h"
-#include "store/FileEncoding.h"
-#include "store/FileSystem.h"
+#include "store/datafile/DataFile.h"
+#include "store/datafile/FileEncoding.h"
+#include "store/files/FileSystem.h"
 #include "support/MemoryFileSystem.h"
 
 namespace {
@@ -316,7 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reads reads = CheckReads(file, names);
     // A file with a byte-order mark is decoded to GBK and written back whole
     // in its own encoding, or not at all when it does not decode exactly
-    // (store/FileEncoding, tested on its own): the byte-level properties of
+    // (store/datafile/FileEncoding, tested on its own): the byte-level properties of
     // the writes below are those of a GBK file.
     if (hetian::DecodeFile(std::string(input)).encoding != hetian::FileEncoding::Gbk)
         return 0;

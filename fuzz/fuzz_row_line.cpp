@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "store/RowLine.h"
+#include "store/datafile/RowLine.h"
 
 namespace {
 

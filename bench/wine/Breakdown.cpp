@@ -11,10 +11,10 @@
 #include "core/Conversions.h"
 #include "core/Texts.h"
 #include "calc/Recalculation.h"
-#include "store/DataFile.h"
-#include "store/FileSystem.h"
-#include "store/GridStore.h"
-#include "store/RowLine.h"
+#include "store/datafile/DataFile.h"
+#include "store/files/FileSystem.h"
+#include "store/loadsave/GridStore.h"
+#include "store/datafile/RowLine.h"
 #include "LedgerFile.h"
 
 namespace hetian::bench {

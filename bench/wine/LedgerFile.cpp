@@ -8,7 +8,7 @@
 #include "core/GbkText.h"
 #include "core/Texts.h"
 #include "calc/Recalculation.h"
-#include "store/RowLine.h"
+#include "store/datafile/RowLine.h"
 
 namespace hetian::bench {
 

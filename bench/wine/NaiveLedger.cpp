@@ -8,7 +8,7 @@
 #include "core/Conversions.h"
 #include "core/Texts.h"
 #include "win32/MainLayout.h"
-#include "store/RowLine.h"
+#include "store/datafile/RowLine.h"
 
 namespace hetian::bench {
 

@@ -13,8 +13,8 @@
 #include "Scenario.h"
 #include "core/Texts.h"
 #include "calc/Recalculation.h"
-#include "store/DataFile.h"
-#include "store/FileSystem.h"
+#include "store/datafile/DataFile.h"
+#include "store/files/FileSystem.h"
 
 namespace hetian::bench {
 

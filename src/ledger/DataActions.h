@@ -10,7 +10,7 @@
 #include "editor/GridCursor.h"
 #include "ledger/DataCommands.h"
 #include "ports/DataDialogPort.h"
-#include "store/Clock.h"
+#include "store/files/Clock.h"
 
 namespace hetian {
 

@@ -6,9 +6,9 @@
 #include "core/Conversions.h"
 #include "core/GbkText.h"
 #include "core/Texts.h"
-#include "store/BackupRows.h"
-#include "store/CsvExport.h"
-#include "store/CsvImport.h"
+#include "store/backups/BackupRows.h"
+#include "store/csv/CsvExport.h"
+#include "store/csv/CsvImport.h"
 
 namespace hetian {
 

@@ -21,8 +21,8 @@
 #include "ledger/SortRows.h"
 #include "ports/CollationPort.h"
 #include "ports/ServicePorts.h"
-#include "store/Backups.h"
-#include "store/FileSystem.h"
+#include "store/backups/Backups.h"
+#include "store/files/FileSystem.h"
 
 namespace hetian {
 

@@ -31,12 +31,12 @@
 #include "ports/ServicePorts.h"
 #include "skin/SkinPorts.h"
 #include "skin/Skins.h"
-#include "store/Backups.h"
-#include "store/Clock.h"
-#include "store/DataFile.h"
-#include "store/FileSystem.h"
-#include "store/FolderPort.h"
-#include "store/GridStore.h"
+#include "store/backups/Backups.h"
+#include "store/files/Clock.h"
+#include "store/datafile/DataFile.h"
+#include "store/files/FileSystem.h"
+#include "store/files/FolderPort.h"
+#include "store/loadsave/GridStore.h"
 
 namespace hetian {
 

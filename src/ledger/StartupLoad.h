@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "ports/ServicePorts.h"
-#include "store/DataFile.h"
-#include "store/FileSystem.h"
+#include "store/datafile/DataFile.h"
+#include "store/files/FileSystem.h"
 
 namespace hetian {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ports/ControlPorts.h"
-#include "store/GridStore.h"
+#include "store/loadsave/GridStore.h"
 
 namespace hetian {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "skin/SkinPorts.h"
-#include "store/DataFile.h"
+#include "store/datafile/DataFile.h"
 
 namespace hetian {
 

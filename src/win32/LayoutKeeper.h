@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include "store/DataFile.h"
-#include "store/LayoutStore.h"
+#include "store/datafile/DataFile.h"
+#include "store/layout/LayoutStore.h"
 
 namespace hetian::win32 {
 

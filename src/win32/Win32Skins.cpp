@@ -8,7 +8,7 @@
 #include "core/win32/Handles.h"
 #include "skin/SkinCatalogueIds.h"
 #include "skin/Skins.h"
-#include "store/TempFileName.h"
+#include "store/files/TempFileName.h"
 
 namespace hetian::win32 {
 

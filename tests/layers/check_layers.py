@@ -18,21 +18,32 @@ import sys
 # table; keep the two alike.
 LAYERS = {
     "core": [],
-    "store": ["core"],
+    "store/files": ["core"],
+    "store/datafile": ["store/files", "core"],
+    "store/loadsave": ["store/datafile", "store/files", "core"],
+    "store/csv": ["core"],
+    "store/backups": ["store/loadsave", "store/datafile", "store/files", "core"],
+    "store/layout": ["store/datafile", "core"],
     "calc": ["core"],
     "ports": ["core"],
     "editor": ["ports", "core"],
     "skin/format": [],
     "skin/engine": ["skin/format", "core"],
-    "skin": ["skin/format", "store", "core"],
-    "ledger": ["editor", "skin", "calc", "store", "ports", "core"],
-    "win32": ["ledger", "editor", "skin", "calc", "store", "ports", "core"],
+    "skin": ["skin/format", "store/datafile", "store/files", "core"],
+    "ledger": ["editor", "skin", "calc", "store/layout", "store/backups", "store/csv", "store/loadsave", "store/datafile", "store/files", "ports", "core"],
+    "win32": ["ledger", "editor", "skin", "calc", "store/layout", "store/backups", "store/csv", "store/loadsave", "store/datafile", "store/files",
+              "ports", "core"],
 }
 
 # CMake library -> its layer.
 LIBRARIES = {
     "hetian_core": "core",
-    "hetian_store": "store",
+    "hetian_store_files": "store/files",
+    "hetian_store_datafile": "store/datafile",
+    "hetian_store_loadsave": "store/loadsave",
+    "hetian_store_csv": "store/csv",
+    "hetian_store_backups": "store/backups",
+    "hetian_store_layout": "store/layout",
     "hetian_calc": "calc",
     "hetian_ports": "ports",
     "hetian_editor": "editor",

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/FileSystem.h"
+#include "store/files/FileSystem.h"
 
 namespace hetian::testing {
 

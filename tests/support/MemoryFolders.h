@@ -2,8 +2,8 @@
 // test sets, for the backup tests.
 #pragma once
 
-#include "store/Clock.h"
-#include "store/FolderPort.h"
+#include "store/files/Clock.h"
+#include "store/files/FolderPort.h"
 #include "support/MemoryFileSystem.h"
 
 namespace hetian::testing {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/RecordGrid.h"
-#include "store/BackupRows.h"
-#include "store/Backups.h"
-#include "store/DataFile.h"
-#include "store/GridStore.h"
+#include "store/backups/BackupRows.h"
+#include "store/backups/Backups.h"
+#include "store/datafile/DataFile.h"
+#include "store/loadsave/GridStore.h"
 #include "support/MemoryFolders.h"
 
 namespace hetian {

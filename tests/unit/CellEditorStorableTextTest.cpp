@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/StorableText.h"
-#include "store/RowLine.h"
+#include "store/datafile/RowLine.h"
 
 namespace hetian {
 namespace {

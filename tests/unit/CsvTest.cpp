@@ -8,9 +8,9 @@
 
 #include "core/GbkText.h"
 #include "core/Texts.h"
-#include "store/CsvExport.h"
-#include "store/CsvImport.h"
-#include "store/TextEncoding.h"
+#include "store/csv/CsvExport.h"
+#include "store/csv/CsvImport.h"
+#include "store/csv/TextEncoding.h"
 
 namespace hetian {
 namespace {

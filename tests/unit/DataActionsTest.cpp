@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/GbkText.h"
-#include "store/Backups.h"
+#include "store/backups/Backups.h"
 #include "unit/LedgerFixture.h"
 
 namespace hetian::testing {

@@ -9,8 +9,8 @@
 
 #include "core/GbkText.h"
 #include "core/Texts.h"
-#include "store/Backups.h"
-#include "store/CsvExport.h"
+#include "store/backups/Backups.h"
+#include "store/csv/CsvExport.h"
 #include "unit/LedgerFixture.h"
 
 namespace hetian::testing {

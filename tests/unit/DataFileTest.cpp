@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Conversions.h"
-#include "store/DataFile.h"
+#include "store/datafile/DataFile.h"
 #include "support/MemoryFileSystem.h"
 
 namespace hetian::testing {

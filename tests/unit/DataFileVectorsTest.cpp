@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "core/GbkText.h"
-#include "store/DataFile.h"
+#include "store/datafile/DataFile.h"
 #include "support/Json.h"
 #include "support/MemoryFileSystem.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/ProfileEditor.h"
+#include "store/datafile/ProfileEditor.h"
 
 namespace hetian::profile {
 namespace {

@@ -14,7 +14,7 @@
 #include "LedgerFixture.h"
 #include "core/Texts.h"
 #include "ledger/SummaryBoxes.h"
-#include "store/ProfileText.h"
+#include "store/datafile/ProfileText.h"
 
 namespace hetian::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/GbkText.h"
 #include "ledger/WindowPlacement.h"
-#include "store/LayoutStore.h"
+#include "store/layout/LayoutStore.h"
 #include "support/MemoryFileSystem.h"
 
 namespace hetian {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LedgerFixture.h"
-#include "store/RowLine.h"
+#include "store/datafile/RowLine.h"
 
 namespace hetian::testing {
 namespace {

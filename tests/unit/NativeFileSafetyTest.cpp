@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-#include "store/FileSystem.h"
+#include "store/files/FileSystem.h"
 
 namespace hetian {
 namespace {

@@ -14,7 +14,7 @@
 #include <windows.h>
 #endif
 
-#include "store/FileSystem.h"
+#include "store/files/FileSystem.h"
 
 namespace hetian {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "LedgerFixture.h"
 #include "core/Texts.h"
-#include "store/KeptLines.h"
+#include "store/datafile/KeptLines.h"
 
 namespace hetian::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/RowLine.h"
+#include "store/datafile/RowLine.h"
 
 namespace hetian {
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/GbkText.h"
-#include "store/CsvExport.h"
-#include "store/CsvImport.h"
+#include "store/csv/CsvExport.h"
+#include "store/csv/CsvImport.h"
 
 namespace hetian {
 namespace {

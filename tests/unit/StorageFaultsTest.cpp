@@ -11,7 +11,7 @@
 
 #include "LedgerFixture.h"
 #include "core/GbkText.h"
-#include "store/Backups.h"
+#include "store/backups/Backups.h"
 #include "support/FakeSkinPorts.h"
 
 namespace hetian::testing {

@@ -18,7 +18,7 @@
 #include "LedgerFixture.h"
 #include "core/Conversions.h"
 #include "core/Texts.h"
-#include "store/RowLine.h"
+#include "store/datafile/RowLine.h"
 
 namespace hetian::testing {
 namespace {

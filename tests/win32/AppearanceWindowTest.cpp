@@ -20,7 +20,7 @@
 #include "win32/MainWindow.h"
 #include "win32/Win32Skins.h"
 #include "skin/SkinCatalogueIds.h"
-#include "store/DataFile.h"
+#include "store/datafile/DataFile.h"
 #include "support/FakePorts.h"
 #include "support/FakeSkinPorts.h"
 #include "WindowTestKit.h"

@@ -1,0 +1,75 @@
+#include "store/csv/TextEncoding.h"
+
+#include <cstdint>
+
+namespace hetian {
+
+bool IsValidUtf8(std::string_view bytes) {
+    size_t i = 0;
+    const size_t n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        uint32_t min = 0;
+        uint32_t code = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1, min = 0x80, code = b & 0x1Fu;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2, min = 0x800, code = b & 0x0Fu;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3, min = 0x10000, code = b & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + static_cast<size_t>(more) >= n)
+            return false;  // cut short at the end
+        for (int k = 1; k <= more; ++k) {
+            const auto c = static_cast<uint8_t>(bytes[i + static_cast<size_t>(k)]);
+            if ((c & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (c & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if (code < min || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return false;
+        i += static_cast<size_t>(more) + 1;
+    }
+    return true;
+}
+
+bool IsValidGbk(std::string_view bytes) {
+    size_t i = 0;
+    const size_t n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (b <= 0x80) {
+            ++i;
+            continue;
+        }
+        if (b == 0xFF || i + 1 >= n)
+            return false;
+        const auto t = static_cast<uint8_t>(bytes[i + 1]);
+        if (t < 0x40 || t == 0x7F || t == 0xFF)
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
+FileEncoding DetectEncoding(std::string_view& bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+        return IsValidUtf8(bytes) ? FileEncoding::Utf8 : FileEncoding::Unknown;
+    }
+    if (IsValidUtf8(bytes))
+        return FileEncoding::Utf8;
+    if (IsValidGbk(bytes))
+        return FileEncoding::Gbk;
+    return FileEncoding::Unknown;
+}
+
+}  // namespace hetian

@@ -1,0 +1,260 @@
+// DataFile: reads and writes of 数据.ini through the file layer, each one
+// whole under the object's lock.
+#include "store/datafile/DataFile.h"
+
+#include <optional>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "core/Texts.h"
+#include "store/datafile/ProfileEditor.h"
+#include "store/datafile/ProfileIndex.h"
+#include "store/datafile/ProfileLines.h"
+#include "store/datafile/ProfileText.h"
+
+namespace hetian {
+
+namespace {
+
+// True when the pieces, one after the other, are exactly `bytes`.
+bool SameBytes(const std::vector<std::string_view>& pieces, std::string_view bytes) {
+    size_t at = 0;
+    for (std::string_view piece : pieces) {
+        if (piece.size() > bytes.size() - at || bytes.compare(at, piece.size(), piece) != 0)
+            return false;
+        at += piece.size();
+    }
+    return at == bytes.size();
+}
+
+std::filesystem::path SkipLeadingControlChars(const std::filesystem::path& path) {
+    const auto& native = path.native();
+    size_t begin = 0;
+    while (begin < native.size() && static_cast<unsigned>(native[begin]) <= 0x20) ++begin;
+    return std::filesystem::path(native.substr(begin));
+}
+
+// A section or key argument as it is matched: leading bytes of 0x20 and
+// below skipped (the program's rule), trailing blanks trimmed (the format's).
+TextView MatchName(TextView name) {
+    return profile::TrimTrailingBlanks(profile::SkipLeadingControls(name));
+}
+
+}  // namespace
+
+struct DataFile::Snapshot::Impl {
+    Impl(std::string bytes, ReadResult read, std::string why, bool again)
+        : index(std::move(bytes)), read(read), failure(std::move(why)), readAgainMayHelp(again) {}
+    profile::ProfileIndex index;
+    ReadResult read;
+    std::string failure;
+    bool readAgainMayHelp;
+};
+
+ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why,
+                                 bool* again) const {
+    std::string bytes;
+    const ReadResult read = fs_.ReadAll(path_, bytes);
+    encoding = FileEncoding::Gbk;
+    gbk.clear();
+    if (again)
+        *again = true;
+    if (read != ReadResult::Ok) {
+        if (why)
+            *why = fs_.LastFailure();
+        return read;
+    }
+    DecodedFile decoded = DecodeFile(std::move(bytes));
+    if (!decoded.exact) {
+        // Written back, such a file would lose what GBK cannot hold.
+        if (why)
+            *why = texts::kNotExactText;
+        if (again)
+            *again = false;
+        return ReadResult::Failed;
+    }
+    encoding = decoded.encoding;
+    gbk = std::move(decoded.gbk);
+    return ReadResult::Ok;
+}
+
+DataFile::DataFile(FileSystem& fs, std::filesystem::path path)
+    : fs_(fs), path_(SkipLeadingControlChars(path)) {}
+
+Text DataFile::ReadItem(TextView section, TextView key) const {
+    const TextView sectionName = MatchName(section);
+    const TextView keyName = MatchName(key);
+    if (sectionName.empty() || keyName.empty() || path_.empty())
+        return {};
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string bytes;
+    FileEncoding encoding;
+    if (ReadDecoded(bytes, encoding, nullptr, nullptr) != ReadResult::Ok)
+        return {};
+    const std::optional<std::string_view> value = profile::FindValue(bytes, sectionName, keyName);
+    return value ? Text(*value) : Text();
+}
+
+bool DataFile::WriteItem(TextView section, TextView key, TextView value) {
+    return WriteItems(section, {Item{Text(key), Text(value)}});
+}
+
+bool DataFile::WriteItems(TextView section, const std::vector<Item>& items) {
+    return WriteItems(section, items.size(), [&items](size_t i, Text& key, Text& value) {
+        key = items[i].key;
+        value = items[i].value;
+    });
+}
+
+bool DataFile::WriteItems(TextView section, size_t count, const ItemSource& item) {
+    return WriteSections({SectionItems{Text(section), count, item}});
+}
+
+bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
+    if (path_.empty() || readOnly_)
+        return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string bytes;
+    FileEncoding encoding;
+    // No write ever replaces a file whose bytes could not be read.
+    const ReadResult read = ReadDecoded(bytes, encoding, nullptr, nullptr);
+    if (read == ReadResult::Failed)
+        return false;
+    // Every section but the last is applied to a joined copy (they are the
+    // small ones); the last is written in pieces, never joined: a save of a
+    // large ledger holds the old bytes and the new lines, not a third copy.
+    std::string edited;
+    std::string_view current = bytes;
+    bool changed = false;
+    Text key;
+    Text value;
+    Text remadeKey;
+    Text remadeValue;
+    for (size_t s = 0; s < sections.size(); ++s) {
+        const SectionItems& section = sections[s];
+        const bool last = s + 1 == sections.size();
+        profile::ProfileEditor editor(current, MatchName(section.section));
+        // The last section's changed lines are made again as they are
+        // written, from the same item source, instead of being kept: a save
+        // of 100,000 changed rows holds the old bytes, not also the new.
+        if (last && section.count <= UINT32_MAX) {
+            editor.SetRemake([&](uint32_t i) -> std::string_view {
+                remadeKey.clear();
+                remadeValue.clear();
+                section.item(i, remadeKey, remadeValue);
+                return remadeValue;
+            });
+        }
+        for (size_t i = 0; i < section.count; ++i) {
+            key.clear();
+            value.clear();
+            section.item(i, key, value);
+            editor.WriteLater(profile::SkipLeadingControls(key), value, static_cast<uint32_t>(i));
+        }
+        changed = changed || editor.Changed();
+        if (s + 1 < sections.size()) {
+            if (editor.Changed()) {
+                std::string next = editor.Result();
+                edited.swap(next);
+                current = edited;
+            }
+            continue;
+        }
+        if (!changed)
+            return true;
+        if (editor.HasDeferred()) {
+            // At least one line differs from the file's: no same-bytes check.
+            const PieceSource source = [&editor](const PieceSink& sink) {
+                return editor.ForEachPiece(sink);
+            };
+            if (encoding == FileEncoding::Gbk) {
+                // The bytes read are then the file's own, whole.
+                return read == ReadResult::Ok ? fs_.ReplaceReadFileStreamed(path_, source, bytes)
+                                              : fs_.ReplaceAtomicallyStreamed(path_, source);
+            }
+            std::string joined;
+            if (!source([&joined](std::string_view piece) {
+                    joined.append(piece);
+                    return true;
+                }))
+                return false;
+            return fs_.ReplaceAtomically(path_, EncodeFile(encoding, joined));
+        }
+        const std::vector<std::string_view> pieces =
+            editor.Changed() ? editor.Pieces() : std::vector<std::string_view>{current};
+        // Rewriting a line with the bytes it had is no change either.
+        if (read == ReadResult::Ok && SameBytes(pieces, bytes))
+            return true;
+        if (encoding == FileEncoding::Gbk) {
+            // The bytes read are then the file's own, whole.
+            return read == ReadResult::Ok ? fs_.ReplaceReadFileInPieces(path_, pieces, bytes)
+                                          : fs_.ReplaceAtomicallyInPieces(path_, pieces);
+        }
+        std::string joined;
+        for (std::string_view piece : pieces) joined.append(piece);
+        return fs_.ReplaceAtomically(path_, EncodeFile(encoding, joined));
+    }
+    return true;
+}
+
+DataFile::Snapshot DataFile::TakeSnapshot() const {
+    std::string bytes;
+    std::string why;
+    bool again = true;
+    ReadResult read = ReadResult::Missing;
+    try {
+        if (!path_.empty()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            FileEncoding encoding;
+            read = ReadDecoded(bytes, encoding, &why, &again);
+            if (read != ReadResult::Ok)
+                bytes.clear();
+        }
+        return Snapshot(
+            std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why), again));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    // A file this process cannot hold in memory (read, decoded or indexed)
+    // is one that could not be read: nothing may replace it.
+    bytes = std::string();
+    return Snapshot(std::make_shared<const Snapshot::Impl>(std::string(), ReadResult::Failed,
+                                                           std::string(texts::kTooBigText), false));
+}
+
+std::string_view DataFile::Snapshot::Bytes() const {
+    return impl_->index.Bytes();
+}
+
+ReadResult DataFile::Snapshot::Read() const {
+    return impl_->read;
+}
+
+const std::string& DataFile::Snapshot::Failure() const {
+    return impl_->failure;
+}
+
+bool DataFile::Snapshot::ReadAgainMayHelp() const {
+    return impl_->readAgainMayHelp;
+}
+
+Text DataFile::Snapshot::ReadItem(TextView section, TextView key) const {
+    const TextView sectionName = MatchName(section);
+    const TextView keyName = MatchName(key);
+    if (sectionName.empty() || keyName.empty())
+        return {};
+    const std::optional<std::string_view> value = impl_->index.Find(sectionName, keyName);
+    return value ? Text(*value) : Text();
+}
+
+std::vector<int32_t> DataFile::Snapshot::RowNumbers(TextView section, int32_t maxRow) const {
+    const TextView sectionName = MatchName(section);
+    if (sectionName.empty())
+        return {};
+    return impl_->index.RowNumbers(sectionName, maxRow);
+}
+
+}  // namespace hetian

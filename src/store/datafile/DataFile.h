@@ -1,0 +1,118 @@
+// DataFile: our own engine for the Windows private-profile (INI) layout, used
+// for 数据.ini. It reads and writes the same bytes as the Windows functions
+// (CR LF lines, ASCII-only case folding that never folds a GBK second byte,
+// trimmed values, one pair of quotes removed, new keys appended at the end of
+// their section, values replaced in place), but it keeps every other line
+// byte for byte, reads whole values however long, and passes bad GBK bytes
+// through. Every write replaces the file atomically. A file with a UTF-16LE or
+// UTF-8 byte-order mark is read as GBK and written back in its own encoding
+// (FileEncoding.h); one whose bytes could not be read, or could not be held
+// exactly once decoded, is never written.
+//
+// Every operation is whole with respect to the others on the same object (one
+// lock): a write reads the file, changes it and replaces it as one step.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/Text.h"
+#include "store/datafile/FileEncoding.h"
+#include "store/files/FileSystem.h"
+
+namespace hetian {
+
+class DataFile {
+  public:
+    // The path's leading characters of code 0x20 and below are skipped, as
+    // the program's reads and writes have always done.
+    DataFile(FileSystem& fs, std::filesystem::path path);
+
+    const std::filesystem::path& Path() const { return path_; }
+
+    // From now on every write returns false without touching the file (a run
+    // opened read-only).
+    void SetReadOnly() { readOnly_ = true; }
+    bool ReadOnly() const { return readOnly_; }
+
+    // The stored value of the key: trimmed of blanks, tabs, VT and FF at both
+    // ends, one matching pair of quotes removed. The empty text when the file,
+    // the section or the key does not exist. Leading bytes of 0x20 and below
+    // are skipped in the section and the key; if either is then empty, the
+    // file is not read and the result is empty.
+    Text ReadItem(TextView section, TextView key) const;
+
+    // Stores the value under the key, creating the file, section and key as
+    // needed. False when the file could not be read or replaced; the file is
+    // then unchanged.
+    bool WriteItem(TextView section, TextView key, TextView value);
+
+    struct Item {
+        Text key;
+        Text value;
+    };
+    // Several writes in one step: the same resulting bytes as writing the
+    // items one at a time in this order, with a single file replacement.
+    bool WriteItems(TextView section, const std::vector<Item>& items);
+    // The same for items made one at a time, while the file is being
+    // changed: item(i, key, value) gives the i-th of `count` items (key and
+    // value come cleared). Only the item at hand is held, so a save of
+    // 100,000 rows keeps no second copy of its lines.
+    using ItemSource = std::function<void(size_t index, Text& key, Text& value)>;
+    bool WriteItems(TextView section, size_t count, const ItemSource& item);
+    // Writes into several sections, in order, in one replacement of the file.
+    struct SectionItems {
+        Text section;
+        size_t count;
+        ItemSource item;
+    };
+    bool WriteSections(const std::vector<SectionItems>& sections);
+
+    // The file parsed once, for many reads (the load at start-up). Each read
+    // gives what ReadItem would have given when the snapshot was taken.
+    class Snapshot {
+      public:
+        Text ReadItem(TextView section, TextView key) const;
+        // The numbers r in 1..maxRow, ascending and each once, for which the
+        // section has a key that reads as IntToText(r) (so ReadItem of that
+        // key finds something). Lets a loader visit only keys that exist.
+        std::vector<int32_t> RowNumbers(TextView section, int32_t maxRow) const;
+        // The file's bytes as parsed (decoded to GBK).
+        std::string_view Bytes() const;
+
+        // How the read went: Missing is a new, empty ledger; Failed (the
+        // snapshot is then empty) comes with the reason in Failure().
+        ReadResult Read() const;
+        const std::string& Failure() const;
+        // For a failed read: whether reading again may give the bytes (the
+        // file layer failed). A file that decodes inexactly or is too big to
+        // hold fails again however often it is read.
+        bool ReadAgainMayHelp() const;
+
+        struct Impl;
+        explicit Snapshot(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+
+      private:
+        std::shared_ptr<const Impl> impl_;
+    };
+    Snapshot TakeSnapshot() const;
+
+  private:
+    // The file read and decoded; Failed also for a file that decodes to
+    // something that would not encode back to its bytes.
+    // `again` (if given): false when reading again cannot help.
+    ReadResult ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why,
+                           bool* again) const;
+
+    FileSystem& fs_;
+    std::filesystem::path path_;
+    mutable std::mutex mutex_;
+    std::atomic<bool> readOnly_{false};
+};
+
+}  // namespace hetian

@@ -73,6 +73,8 @@ path, preset = sys.argv[1], sys.argv[2]
 
 def tier(name):
     if preset == "native":
+        if name.startswith("texts."):
+            return "generated texts"
         return "layer check" if name.startswith("layers.") else "native unit tests"
     for prefix, label in (("layers.", "layer check"), ("unit_tests.", "unit tests under Wine"),
                           ("win32_tests.", "window tests under Wine"),

@@ -20,6 +20,7 @@ Usage: check_layers.py <repository root> [--graph PRESET] [--graph-only] [--cmak
 Exit status 1, with a list of what runs against the layers, on any fault.
 """
 import argparse
+import difflib
 import json
 import pathlib
 import re
@@ -203,7 +204,7 @@ def configure_graph(root, preset, cmake, work):
     run = subprocess.run([cmake, "-S", str(root), "--preset", preset, "-B", str(build),
                           f"--graphviz={dot}"], cwd=root, capture_output=True, text=True)
     if run.returncode != 0:
-        raise RuntimeError(f"configuring the {preset} tree failed:\n{run.stdout}{run.stderr}")
+        raise RuntimeError(f"configuring the {preset} tree failed:\n{run.stderr}")
     labels, edges = {}, []
     for line in dot.read_text(encoding="utf-8").splitlines():
         node = NODE.match(line)
@@ -272,8 +273,10 @@ def check_docs(root, layers):
     problems = []
     for doc, (text, generated) in layer_table.docs_as_generated(root, layers.rows).items():
         if text != generated:
+            diff = difflib.unified_diff(text.splitlines(), generated.splitlines(), f"{doc} (as it is)",
+                                        f"as {layer_table.TABLE} has it", n=0, lineterm="")
             problems.append(f"{doc}: its layer table differs from {layer_table.TABLE}; "
-                            "run scripts/gen-layer-docs.py")
+                            "run scripts/gen-layer-docs.py\n  " + "\n  ".join(list(diff)[:12]))
     return problems
 
 
@@ -289,12 +292,13 @@ def main():
     try:
         layers = Layers(layer_table.read_table(root))
         problems = layer_table.table_problems(root, layers.rows)
-        if not problems and not options.graph_only:
+        table_read = not problems
+        if table_read and not options.graph_only:
             problems += check_includes(root, layers) + check_cmake_texts(root, layers)
             problems += check_docs(root, layers)
     except layer_table.TableError as error:
-        problems = [str(error)]
-    if options.graph and not problems:
+        problems, table_read = [str(error)], False
+    if options.graph and table_read:
         problems += check_graph(root, layers, options.graph, options.cmake)
     for problem in problems:
         print(problem)

@@ -4,7 +4,7 @@
 #   HETIAN_LAYER_TARGET_<folder>   the folder's target
 #   HETIAN_LAYER_KIND_<folder>     library, dll or files
 #   HETIAN_LAYER_USES_<folder>     the folders it may use
-# hetian_layer_of(<var> <dir>) and hetian_layer_libraries(<var> <folder>)
+# hetian_layer_of(<var> <dir>) and hetian_layer_libraries(<var> [<folder>])
 # answer from them.
 set(HETIAN_LAYER_TABLE ${CMAKE_CURRENT_LIST_DIR}/../src/layers.txt)
 get_filename_component(HETIAN_LAYER_TABLE ${HETIAN_LAYER_TABLE} ABSOLUTE)
@@ -75,9 +75,18 @@ function(hetian_layer_of var dir)
     set(${var} "${best}" PARENT_SCOPE)
 endfunction()
 
-# hetian_layer_libraries(<var> <folder>): the targets of the layers that the
-# row of <folder> may use and that are libraries: what it links.
-function(hetian_layer_libraries var folder)
+# hetian_layer_libraries(<var> [<folder>]): the targets of the layers that the
+# row of <folder> (by default the row of the current source folder) may use
+# and that are libraries: what a target of that folder links.
+function(hetian_layer_libraries var)
+    if(ARGC GREATER 1)
+        set(folder ${ARGV1})
+    else()
+        hetian_layer_of(folder ${CMAKE_CURRENT_SOURCE_DIR})
+        if(folder STREQUAL "")
+            message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} has no row in src/layers.txt")
+        endif()
+    endif()
     get_property(uses GLOBAL PROPERTY HETIAN_LAYER_USES_${folder})
     set(libraries)
     foreach(use IN LISTS uses)

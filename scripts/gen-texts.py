@@ -3,8 +3,14 @@
 
 The texts are kept here in readable UTF-8; the header holds them as escaped
 GBK bytes (with the text in a comment), so that no compiler setting decides
-their encoding. Run it again after changing a text."""
+their encoding. Run it again after changing a text.
+
+With --check it writes nothing and fails (exit status 1, with the
+difference) when src/core/Texts.h is not what it would write: the native
+test texts.generated runs it so."""
+import difflib
 import pathlib
+import sys
 
 CRLF = "\r\n"
 INSTRUCTIONS_LINES = [
@@ -216,8 +222,29 @@ def main():
     lines.append("")
     lines.append("}  // namespace hetian::texts")
     out = pathlib.Path(__file__).resolve().parent.parent / "src" / "core" / "Texts.h"
-    out.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    text = "\n".join(lines) + "\n"
+    if sys.argv[1:] not in ([], ["--check"]):
+        print("usage: gen-texts.py [--check]", file=sys.stderr)
+        return 2
+    if sys.argv[1:] == ["--check"]:
+        return check(out, text)
+    out.write_text(text, encoding="utf-8")
+    return 0
+
+
+def check(out, text):
+    """0 when <out> holds exactly <text>; else 1, printing how it differs."""
+    have = out.read_bytes().decode("utf-8", errors="replace") if out.exists() else ""
+    if out.exists() and out.read_bytes() == text.encode("utf-8"):
+        print(f"{out.name} is what scripts/gen-texts.py writes")
+        return 0
+    diff = difflib.unified_diff(have.splitlines(keepends=True), text.splitlines(keepends=True),
+                                f"src/core/{out.name} (as it is)", "as scripts/gen-texts.py writes it")
+    sys.stdout.writelines(list(diff)[:60])
+    print(f"\nsrc/core/{out.name} differs from what scripts/gen-texts.py writes: edit the texts "
+          "in the script and run it, never the header")
+    return 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

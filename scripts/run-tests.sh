@@ -73,8 +73,10 @@ path, preset = sys.argv[1], sys.argv[2]
 
 def tier(name):
     if preset == "native":
+        if name.startswith("texts."):
+            return "generated texts"
         return "layer check" if name.startswith("layers.") else "native unit tests"
-    for prefix, label in (("unit_tests.", "unit tests under Wine"),
+    for prefix, label in (("layers.", "layer check"), ("unit_tests.", "unit tests under Wine"),
                           ("win32_tests.", "window tests under Wine"),
                           ("win32_handle_tests.", "handle counts under Wine"),
                           ("wine.", "Wine fixture"), ("e2e.", "end-to-end tests")):

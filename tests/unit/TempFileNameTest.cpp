@@ -30,8 +30,8 @@ TEST(TempFileNameTest, OnlyTheNamesGivenForTheFileAreTakenForItsTemporaries) {
         {".4294967296.12.tmp", false, 0},  // beyond 32 bits: no id of ours
         {".12.tmp", false, 0},
         {".1.2.3.tmp", false, 0},
-        {"..1.tmp", false, 0},
-        {".1..tmp", false, 0},
+        {"..12.tmp", false, 0},
+        {".12..tmp", false, 0},
         {".x.1.tmp", false, 0},
         {".1.x.tmp", false, 0},
         {".1.1.tmp.bak", false, 0},
@@ -51,6 +51,7 @@ TEST(TempFileNameTest, OnlyTheNamesGivenForTheFileAreTakenForItsTemporaries) {
     // Another file's temporaries are not this file's, even where one name
     // begins with the other.
     EXPECT_FALSE(IsTempFileNameOf(name, fs::u8path("other.ini.1.1.tmp")));
+    EXPECT_FALSE(IsTempFileNameOf(fs::u8path("a.ini"), fs::u8path("b.ini.1.1.tmp")));
     EXPECT_FALSE(IsTempFileNameOf(fs::u8path("a.ini"), fs::u8path("a.ini.bak.1.1.tmp")));
     EXPECT_FALSE(IsTempFileNameOf(fs::u8path("a.ini"), fs::u8path("b.a.ini.1.1.tmp")));
 }

@@ -53,11 +53,12 @@ class FileSystem {
     // Why the last operation of the calling thread that failed did so, in
     // the system's words (GBK); empty when the layer cannot say.
     virtual std::string LastFailure() const { return {}; }
-    // Takes the writer lock of the data file at path (LockFileName). Only a lock this process now
-    // holds is Locked; any failure but another holder's is Failed. Once it holds the lock, the
-    // layer removes the temporary files of the data file's replacements
-    // that killed runs left beside it (TempFileName's names for it): no
-    // other copy can be writing them.
+    // Takes the writer lock of the data file at path (LockFileName). Only a
+    // lock this process now holds is Locked; any failure but another
+    // holder's is Failed. Once it holds the lock, the layer removes the
+    // temporary files of the data file's replacements that killed runs left
+    // beside it (TempFileName's names for it): no other copy can be writing
+    // them.
     virtual LockResult LockForWriting(const std::filesystem::path& path,
                                       std::unique_ptr<FileLock>& lock) = 0;
     // Reads the whole file into bytes (cleared first). A file larger than the

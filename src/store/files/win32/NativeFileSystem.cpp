@@ -10,7 +10,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "core/GbkText.h"
 #include "core/win32/Handles.h"

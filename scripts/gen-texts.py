@@ -83,6 +83,10 @@ TEXTS = [
      "the reason for a file with a byte-order mark that GBK cannot hold exactly"),
     ("kAlreadyOpenText", "另一个禾田账本正在使用数据文件：\r\n",
      "a second copy on the same folder, followed by the path and kReadOnlyChoice"),
+    ("kLockFailedText",
+     "无法建立数据文件的写入锁，不能确定没有另一个禾田账本正在写入数据文件：\r\n",
+     "the writer lock could not be made, followed by the lock file's path, the reason"
+     " and kReadOnlyChoice"),
     ("kReadOnlyTitle", "（只读）", "after the window title in a read-only run"),
     ("kReadOnlySaveText", "本次为只读打开，数据不会写入数据文件\r\n",
      "保存数据 in a read-only run, followed by the path"),

@@ -1,6 +1,7 @@
 #include "ledger/StartupLoad.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,10 +30,19 @@ OpenedDataFile OpenDataFile(DataFile& file, FileSystem& files, MessagePort& mess
                             std::unique_ptr<FileLock>& lock) {
     OpenedDataFile opened;
     const Text path = PathToGbk(file.Path());
-    if (files.LockForWriting(file.Path(), lock) == LockResult::HeldElsewhere) {
-        const int choice =
-            messages.Choose(ChoicesAfter(texts::kAlreadyOpenText + path, false),
-                            texts::kStartCaption, {texts::kOpenReadOnlyButton, texts::kQuitButton});
+    const LockResult locked = files.LockForWriting(file.Path(), lock);
+    if (locked != LockResult::Locked) {
+        // A lock that cannot be made proves no more than one held elsewhere:
+        // another copy may be writing, so this one is not the writer.
+        Text message = texts::kAlreadyOpenText + path;
+        if (locked == LockResult::Failed) {
+            message = texts::kLockFailedText + PathToGbk(LockFileName(file.Path()));
+            const std::string why = files.LastFailure();
+            if (!why.empty())
+                message += "\r\n" + why;
+        }
+        const int choice = messages.Choose(ChoicesAfter(message, false), texts::kStartCaption,
+                                           {texts::kOpenReadOnlyButton, texts::kQuitButton});
         if (choice != 0)
             return opened;  // Quit
         file.SetReadOnly();

@@ -7,7 +7,10 @@
 // goes on with what could be read (nothing) and never writes the file in
 // this run, 退出 ends the program before anything is written. A second copy
 // of the program on the same folder is asked 只读打开 or 退出 the same way:
-// one writer per data file.
+// one writer per data file. So is a start whose writer lock cannot be made
+// at all (the lock file a folder or a file it may not write, a folder it
+// cannot write), naming the system's reason: it cannot tell that no other
+// copy writes.
 #pragma once
 
 #include <memory>

@@ -3,8 +3,10 @@
 Two real faults of the folder that holds hetian.exe and 数据.ini:
 
   * a read-only folder: `chattr +i` on it (we run as root, for whom the
-    permission bits do not stop a write); nothing can be created, renamed or
-    deleted in it;
+    permission bits do not stop a write) once the program has started in it
+    and holds its writer lock; nothing can be created, renamed or deleted in
+    it (a folder read-only before the start makes no writer at all: see
+    test_writer_lock_at_start.py);
   * a full disk: the folder is a small tmpfs of its own, filled up with a
     filler file until less is free than a new copy of the data file needs.
 
@@ -183,6 +185,15 @@ class StorageFaults(unittest.TestCase):
         names = [name for name in program_entries(folder) if name != LOCK_FILE]
         self.assertEqual(names, PROGRAM_FILES, "a temporary file was left")
 
+    @contextmanager
+    def ended_after(self, folder):
+        """Ends, after the block, a run in folder that a failed check or a
+        skip left behind."""
+        try:
+            yield
+        finally:
+            self.end_programs_in(folder)
+
     def end_programs_in(self, folder):
         """Ends a run of the program that a failed check left behind in folder."""
         for app in self.session.apps:
@@ -196,10 +207,12 @@ class StorageFaults(unittest.TestCase):
         )
         return "hwnd" in window
 
-    def failed_save_then_close(self, folder, rows, data, fix_fault=None):
+    def failed_save_then_close(self, folder, rows, data, fix_fault=None, app=None):
         """The failed save and the close question; with fix_fault, the window
-        kept by "No" saves again once the fault has been removed."""
-        app = self.start(folder, len(rows))
+        kept by "No" saves again once the fault has been removed. `app`: a
+        run already started in folder (else one is started)."""
+        if app is None:
+            app = self.start(folder, len(rows))
         self.add_row(app)
         app.click("按钮2")
         box = app.dialog(press="ok", timeout=30)
@@ -251,23 +264,27 @@ class StorageFaults(unittest.TestCase):
 
     # -- a read-only folder
 
+    # The program starts as the writer (it takes its lock), then the folder
+    # becomes read-only under it.
+
     def test_read_only_folder_save_fails_loudly_and_yes_closes(self):
         rows = [campaign_row(r) for r in range(1, 4)]
         folder = self.session.work / "read-only-save"
         data = self.prepare(folder, rows)
-        with read_only_folder(folder):
-            try:
-                self.failed_save_then_close(folder, rows, data)
-            finally:
-                self.end_programs_in(folder)
+        try:
+            app = self.start(folder, len(rows))
+            with read_only_folder(folder):
+                self.failed_save_then_close(folder, rows, data, app=app)
+        finally:
+            self.end_programs_in(folder)
 
     def test_read_only_folder_recalculation_shows_totals(self):
         rows = [campaign_row(r) for r in range(1, 6)]
         folder = self.session.work / "read-only-recalculate"
         data = self.prepare(folder, rows)
         income, expense, net = (str(total) for total in campaign_totals(rows))
-        with read_only_folder(folder):
-            app = self.start(folder, len(rows))
+        app = self.start(folder, len(rows))
+        with self.ended_after(folder), read_only_folder(folder):
             app.click("按钮3")
             self.session.wait_until(lambda: app.text("编辑框3") == income, what="the totals")
             boxes = [app.text(box) for box in ("编辑框4", "编辑框5", "编辑框6")]
@@ -284,8 +301,8 @@ class StorageFaults(unittest.TestCase):
         rows = [campaign_row(r) for r in range(1, 4)]
         folder = self.session.work / "read-only-skin"
         data = self.prepare(folder, rows)
-        with read_only_folder(folder):
-            app = self.start(folder, len(rows))
+        app = self.start(folder, len(rows))
+        with self.ended_after(folder), read_only_folder(folder):
             before = self.stable_screen("skin-before")
             app.click("按钮6")
             self.session.wait_until(

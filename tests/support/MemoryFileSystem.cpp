@@ -35,6 +35,7 @@ MemoryFileSystem& MemoryFileSystem::operator=(const MemoryFileSystem& other) {
     failNextReads_ = other.failNextReads_;
     throwOnReads_ = other.throwOnReads_;
     locks_ = other.locks_;
+    lockFailures_ = other.lockFailures_;
     readOnlyFolders_ = other.readOnlyFolders_;
     removedFolders_ = other.removedFolders_;
     failReplaces_ = other.failReplaces_;
@@ -126,12 +127,17 @@ std::string MemoryFileSystem::LastFailure() const {
 LockResult MemoryFileSystem::LockForWriting(const std::filesystem::path& path,
                                             std::unique_ptr<FileLock>& lock) {
     lock.reset();
+    const std::filesystem::path key = Key(path);
     std::shared_ptr<Locks> locks;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         locks = locks_;
+        const auto failing = lockFailures_.find(key);
+        if (failing != lockFailures_.end()) {
+            lastFailure = failing->second;
+            return LockResult::Failed;
+        }
     }
-    const std::filesystem::path key = Key(path);
     std::lock_guard<std::mutex> guard(locks->mutex);
     if (!locks->held.insert(key).second)
         return LockResult::HeldElsewhere;
@@ -157,8 +163,27 @@ void MemoryFileSystem::ThrowOnReplaces(bool doThrow) {
     throwOnReplaces_ = doThrow;
 }
 
-bool MemoryFileSystem::ReplaceAtomically(const std::filesystem::path& path,
-                                         std::string_view bytes) {
+void MemoryFileSystem::FailLock(const std::filesystem::path& path, std::string reason) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (reason.empty())
+        lockFailures_.erase(Key(path));
+    else
+        lockFailures_[Key(path)] = std::move(reason);
+}
+
+bool MemoryFileSystem::Replace(const std::filesystem::path& path, const PieceSource& source,
+                               const std::string_view* current) {
+    (void)current;  // no copy is kept of what is replaced
+    std::string bytes;
+    if (!source([&bytes](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        }))
+        return false;
+    return Store(path, bytes);
+}
+
+bool MemoryFileSystem::Store(const std::filesystem::path& path, std::string_view bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++replaces_;
     const std::filesystem::path key = Key(path);

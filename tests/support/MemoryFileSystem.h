@@ -34,7 +34,14 @@ class MemoryFileSystem : public FileSystem {
     LockResult LockForWriting(const std::filesystem::path& path,
                               std::unique_ptr<FileLock>& lock) override;
     static constexpr const char* kUnreadableReason = "held by another program";
-    bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override;
+    // Collects what the source hands over, then stores it as one operation
+    // (a source that fails stores nothing and counts no operation).
+    bool Replace(const std::filesystem::path& path, const PieceSource& source,
+                 const std::string_view* current) override;
+
+    // The data file's lock cannot be taken: LockForWriting gives Failed with
+    // `reason` as the last failure (empty switches it off).
+    void FailLock(const std::filesystem::path& path, std::string reason);
 
     // The stored files.
     void SetFile(const std::filesystem::path& path, std::string_view bytes);
@@ -97,6 +104,7 @@ class MemoryFileSystem : public FileSystem {
   private:
     static std::filesystem::path Key(const std::filesystem::path& path);
     bool InRemovedFolder(const std::filesystem::path& key) const;
+    bool Store(const std::filesystem::path& path, std::string_view bytes);
     bool OperationFails();  // counts one operation
     bool PowerGoesNow();    // counts one operation towards the cut
 
@@ -110,6 +118,7 @@ class MemoryFileSystem : public FileSystem {
         std::set<std::filesystem::path> held;
     };
     std::shared_ptr<Locks> locks_ = std::make_shared<Locks>();
+    std::map<std::filesystem::path, std::string> lockFailures_;
     std::set<std::filesystem::path> readOnlyFolders_;
     std::set<std::filesystem::path> removedFolders_;
     bool failReplaces_ = false;

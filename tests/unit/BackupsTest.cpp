@@ -22,14 +22,26 @@ using testing::TestClock;
 const std::filesystem::path kDataFile = std::filesystem::u8path("/app/数据.ini");
 const std::filesystem::path kFolder = std::filesystem::u8path("/app/备份");
 
-// Counts the replacements that reach the file layer streamed (a save's
-// changed lines made as they are written) rather than joined.
+// Counts the replacements of the data file that reach the file layer
+// streamed (a save's lines handed over piece by piece as they are written)
+// rather than joined into one piece on the way.
 class StreamCountingFiles : public MemoryFileSystem {
   public:
-    bool ReplaceAtomicallyStreamed(const std::filesystem::path& path,
-                                   const PieceSource& source) override {
-        ++streamed;
-        return MemoryFileSystem::ReplaceAtomicallyStreamed(path, source);
+    bool Replace(const std::filesystem::path& path, const PieceSource& source,
+                 const std::string_view* current) override {
+        int pieces = 0;
+        const bool replaced = MemoryFileSystem::Replace(
+            path,
+            [&](const PieceSink& sink) {
+                return source([&](std::string_view piece) {
+                    ++pieces;
+                    return sink(piece);
+                });
+            },
+            current);
+        if (path == kDataFile && pieces > 1)
+            ++streamed;
+        return replaced;
     }
     int streamed = 0;
 };

@@ -2,12 +2,16 @@
 // programs meet the data file: temporary names per process (another
 // process's temporary file is never touched), leftovers of dead runs
 // removed, a symbolic link written through to its target, paths longer than
-// MAX_PATH, a file held for a moment by another program, and the writer lock.
+// MAX_PATH, a file held for a moment by another program, and the writer lock
+// (one holder; any failure to make it is no lock; its holder removes the
+// temporary files killed runs left).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -148,6 +152,148 @@ TEST_F(NativeFileSafetyTest, TheWriterLockIsOneAtATimeAndGoesWithItsHolder) {
 #ifdef _WIN32
     EXPECT_TRUE(Names(folder_).empty()) << "the lock file goes with the lock";
 #endif
+}
+
+TEST_F(NativeFileSafetyTest, TheLocksHolderRemovesOurLeftoversAndNothingElse) {
+    WriteDirectly(file_, "the data");
+    const std::vector<fs::path> ours = {TempOf(kDeadProcess, 3), TempOf(ThisProcess(), 7),
+#ifndef _WIN32
+                                        // a live process's id: a dead run's, come back
+                                        TempOf(static_cast<uint32_t>(::getppid()), 1),
+#endif
+                                        TempOf(12, 40000)};
+    for (const fs::path& temp : ours) WriteDirectly(temp, "half a file of a killed save");
+    const std::vector<std::string> others = {
+        u8"数据.ini.x.1.tmp",          u8"数据.ini.12.tmp", u8"数据.ini.1.2.3.tmp",
+        u8"数据.ini.1.2.tmp.bak",      u8"数据.ini.bak",    "other.ini.5.1.tmp",
+        u8"数据.ini.99999999999.1.tmp"};  // an id beyond 32 bits
+    for (const std::string& name : others) WriteDirectly(folder_ / fs::u8path(name), "not ours");
+
+    std::unique_ptr<FileLock> held;
+    ASSERT_EQ(NativeFileSystem().LockForWriting(file_, held), LockResult::Locked);
+    std::vector<std::string> left = others;
+    left.push_back(file_.filename().u8string());
+    left.push_back(LockFileName(file_).filename().u8string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Names(folder_), left);
+    EXPECT_EQ(ReadBack(file_), "the data");
+
+    // A copy that does not get the lock touches nothing: the temporary file
+    // may be the holder's save in progress.
+    const fs::path inProgress = TempOf(ThisProcess(), 8);
+    WriteDirectly(inProgress, "the holder's save, half written");
+    std::unique_ptr<FileLock> second;
+    ASSERT_EQ(NativeFileSystem().LockForWriting(file_, second), LockResult::HeldElsewhere);
+    EXPECT_EQ(ReadBack(inProgress), "the holder's save, half written");
+}
+
+// Runs a command of the system's (chattr); true when it succeeded.
+#ifndef _WIN32
+bool RunCommand(const std::string& command) {
+    return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+#endif
+
+// A way the writer lock can fail, made for the data file at `file`; `make`
+// gives false when this system cannot make it.
+struct LockFault {
+    const char* what;
+    std::function<bool(const fs::path& file)> make;
+    std::function<void(const fs::path& file)> undo = [](const fs::path&) {};
+};
+
+// Each fault, in a folder of its own under `folder`: the lock is Failed with
+// the system's reason, and nothing is removed (a temporary file of a killed
+// save stays beside the data file). Returns the faults this system could not
+// make.
+std::vector<std::string> ExpectNoLockWith(const fs::path& folder,
+                                          const std::vector<LockFault>& faults) {
+    std::vector<std::string> cannot;
+    int n = 0;
+    for (const LockFault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        const fs::path here = folder / ("case" + std::to_string(++n));
+        EXPECT_TRUE(fs::create_directory(here));
+        const fs::path file = here / fs::u8path(u8"\u6570\u636e.ini");
+        std::ofstream(file, std::ios::binary) << "the data";
+        fs::path leftover = file;
+        leftover += ".4000000000.1.tmp";
+        std::ofstream(leftover, std::ios::binary) << "a killed save's";
+        if (!fault.make(file)) {
+            fault.undo(file);
+            cannot.push_back(fault.what);
+            continue;
+        }
+        std::unique_ptr<FileLock> lock;
+        const LockResult result = NativeFileSystem().LockForWriting(file, lock);
+        const std::string why = NativeFileSystem().LastFailure();
+        const bool leftoverStays = !fs::exists(here) || fs::exists(leftover);
+        lock.reset();
+        fault.undo(file);
+        EXPECT_EQ(result, LockResult::Failed);
+        EXPECT_FALSE(why.empty()) << "the system's reason";
+        EXPECT_TRUE(leftoverStays) << "no lock, so nothing is removed";
+    }
+    return cannot;
+}
+
+TEST_F(NativeFileSafetyTest, AWriterLockThatCannotBeMadeIsNoLock) {
+    const std::vector<std::string> cannot = ExpectNoLockWith(
+        folder_, {{"the lock file's name is a folder's",
+                   [](const fs::path& file) { return fs::create_directory(LockFileName(file)); }},
+                  {"the data file's folder does not exist",
+                   [](const fs::path& file) { return fs::remove_all(file.parent_path()) > 0; }}});
+    EXPECT_TRUE(cannot.empty());
+}
+
+// Faults only the system can make: a lock file or a folder that may not be
+// written.
+TEST_F(NativeFileSafetyTest, AWriterLockTheSystemRefusesIsNoLock) {
+#ifdef _WIN32
+    const std::vector<LockFault> faults = {
+        {"the lock file is read-only",
+         [](const fs::path& file) {
+             const fs::path lock = LockFileName(file);
+             WriteDirectly(lock, "");
+             if (!SetFileAttributesW(lock.c_str(), FILE_ATTRIBUTE_READONLY))
+                 return false;
+             // Wine run by root opens such a file for writing all the same.
+             HANDLE probe =
+                 CreateFileW(lock.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             if (probe == INVALID_HANDLE_VALUE)
+                 return true;
+             CloseHandle(probe);
+             return false;
+         },
+         [](const fs::path& file) {
+             SetFileAttributesW(LockFileName(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+         }},
+    };
+#else
+    const std::vector<LockFault> faults = {
+        {"the lock file is immutable",
+         [](const fs::path& file) {
+             WriteDirectly(LockFileName(file), "");
+             return RunCommand("chattr +i '" + LockFileName(file).string() + "'");
+         },
+         [](const fs::path& file) {
+             RunCommand("chattr -i '" + LockFileName(file).string() + "'");
+         }},
+        {"the folder is read-only",
+         [](const fs::path& file) {
+             return RunCommand("chattr +i '" + file.parent_path().string() + "'");
+         },
+         [](const fs::path& file) {
+             RunCommand("chattr -i '" + file.parent_path().string() + "'");
+         }},
+    };
+#endif
+    const std::vector<std::string> cannot = ExpectNoLockWith(folder_, faults);
+    if (!cannot.empty()) {
+        std::string list;
+        for (const std::string& what : cannot) list += " [" + what + "]";
+        GTEST_SKIP() << "this system cannot make:" << list;
+    }
 }
 
 #ifdef _WIN32

@@ -35,9 +35,17 @@ const std::vector<int> kEditable = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 1
 // Checks each file as it replaces the old one.
 class CheckingFileSystem : public MemoryFileSystem {
   public:
-    bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override {
-        Check(std::string(bytes));
-        return MemoryFileSystem::ReplaceAtomically(path, bytes);
+    bool Replace(const std::filesystem::path& path, const PieceSource& source,
+                 const std::string_view* current) override {
+        std::string bytes;
+        if (!source([&bytes](std::string_view piece) {
+                bytes.append(piece);
+                return true;
+            }))
+            return false;
+        Check(bytes);
+        return MemoryFileSystem::Replace(
+            path, [&bytes](const PieceSink& sink) { return sink(bytes); }, current);
     }
 
     std::vector<std::string> Problems() {

@@ -1,6 +1,7 @@
 // A data file that exists but cannot be read at start is not an empty
 // ledger: the user is asked (重试 / 只读打开 / 退出) and nothing replaces the
-// file's rows. A second copy on the same folder is asked 只读打开 / 退出.
+// file's rows. A second copy on the same folder is asked 只读打开 / 退出, and
+// so is a start whose writer lock cannot be made at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,6 +132,61 @@ TEST_F(UnreadableAtStartTest, AFileTooBigToHoldIsRefusedBeforeAnythingIsWritten)
     files_.ThrowOnReads(false);
     App().SaveOnClose();
     EXPECT_EQ(Stored(), kStored);
+}
+
+TEST_F(UnreadableAtStartTest, ALockThatCannotBeMadeIsNoWriterAndTheQuestionSaysWhy) {
+    // Each way the lock file can fail (as the native layers report them).
+    // Every copy started on such a folder fails to lock alike: were each
+    // taken for the writer, the second's save would wipe the first's edits.
+    struct Case {
+        const char* what;
+        const char* reason;
+        bool quit;  // 退出 rather than 只读打开 (the second of the two buttons)
+    };
+    const Case cases[] = {
+        {"the lock file is a folder", "Is a directory", false},
+        {"the lock file is immutable", "Operation not permitted", false},
+        {"the folder is read-only", "Read-only file system", false},
+        {"the folder is read-only, 退出", "Read-only file system", true},
+    };
+    const std::filesystem::path lockFile = LockFileName(DataPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(kStored);
+        files_.FailLock(DataPath(), c.reason);
+        messages_.choices = {c.quit ? 1 : 0};
+        const int replaces = files_.ReplaceCount();
+        const size_t asked = messages_.ChosenFrom().size();
+        Build(workers_);
+        const bool started = App().LoadOnCreate();
+        const auto shown = messages_.Taken();
+        ASSERT_EQ(messages_.ChosenFrom().size(), asked + 1);
+        const Text& question = shown.back().text;
+        EXPECT_EQ(question.find(texts::kLockFailedText), 0u) << question;
+        EXPECT_NE(question.find(PathToGbk(lockFile) + "\r\n" + c.reason), std::string::npos)
+            << question;
+        EXPECT_EQ(Buttons(asked), kTwo);
+        if (!c.quit) {
+            ASSERT_TRUE(started);
+            EXPECT_TRUE(App().ReadOnly());
+            EXPECT_EQ(window_.GetText(), Text(texts::kWindowTitle) + texts::kReadOnlyTitle);
+            EXPECT_EQ(Rows(), 1) << "a read-only run shows the rows";
+            WriteEverythingAndClose();
+        } else {
+            EXPECT_FALSE(started);
+            App().SaveOnClose();
+        }
+        EXPECT_EQ(Stored(), kStored);
+        EXPECT_EQ(files_.ReplaceCount(), replaces) << "not even tried";
+        app_.reset();
+        files_.FailLock(DataPath(), "");
+    }
+    // Once the lock can be made, the next start is the writer.
+    const size_t asked = messages_.ChosenFrom().size();
+    Build(workers_);
+    ASSERT_TRUE(App().LoadOnCreate());
+    EXPECT_EQ(messages_.ChosenFrom().size(), asked);
+    EXPECT_FALSE(App().ReadOnly());
 }
 
 TEST_F(UnreadableAtStartTest, ASecondCopyIsAskedAndTheLockGoesWithTheFirst) {

@@ -27,19 +27,18 @@ using namespace testkit;
 // The real file layer, except that replacements can be made to throw.
 class ThrowingFiles : public FileSystem {
   public:
+    LockResult LockForWriting(const std::filesystem::path& path,
+                              std::unique_ptr<FileLock>& lock) override {
+        return NativeFileSystem().LockForWriting(path, lock);
+    }
     ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) override {
         return NativeFileSystem().ReadAll(path, bytes);
     }
-    bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override {
+    bool Replace(const std::filesystem::path& path, const PieceSource& source,
+                 const std::string_view* current) override {
         if (doThrow)
             throw std::bad_alloc();
-        return NativeFileSystem().ReplaceAtomically(path, bytes);
-    }
-    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
-                                   const std::vector<std::string_view>& pieces) override {
-        if (doThrow)
-            throw std::bad_alloc();
-        return NativeFileSystem().ReplaceAtomicallyInPieces(path, pieces);
+        return NativeFileSystem().Replace(path, source, current);
     }
     std::atomic<bool> doThrow{false};
 };

@@ -144,41 +144,12 @@ BackupKeeper::Result BackupKeeper::Fail() {
     return Result::Failed;
 }
 
-bool BackingUpFileSystem::ReplaceAtomically(const std::filesystem::path& path,
-                                            std::string_view bytes) {
+bool BackingUpFileSystem::Replace(const std::filesystem::path& path, const PieceSource& source,
+                                  const std::string_view* current) {
     if (path == dataFile_)
-        keeper_.BeforeReplace();
-    return inner_.ReplaceAtomically(path, bytes);
-}
-
-bool BackingUpFileSystem::ReplaceAtomicallyInPieces(const std::filesystem::path& path,
-                                                    const std::vector<std::string_view>& pieces) {
-    if (path == dataFile_)
-        keeper_.BeforeReplace();
-    return inner_.ReplaceAtomicallyInPieces(path, pieces);
-}
-
-bool BackingUpFileSystem::ReplaceAtomicallyStreamed(const std::filesystem::path& path,
-                                                    const PieceSource& source) {
-    if (path == dataFile_)
-        keeper_.BeforeReplace();
-    return inner_.ReplaceAtomicallyStreamed(path, source);
-}
-
-bool BackingUpFileSystem::ReplaceReadFileInPieces(const std::filesystem::path& path,
-                                                  const std::vector<std::string_view>& pieces,
-                                                  std::string_view current) {
-    if (path == dataFile_)
-        keeper_.BeforeReplace(&current);
-    return inner_.ReplaceAtomicallyInPieces(path, pieces);
-}
-
-bool BackingUpFileSystem::ReplaceReadFileStreamed(const std::filesystem::path& path,
-                                                  const PieceSource& source,
-                                                  std::string_view current) {
-    if (path == dataFile_)
-        keeper_.BeforeReplace(&current);
-    return inner_.ReplaceAtomicallyStreamed(path, source);
+        keeper_.BeforeReplace(current);
+    // The inner layer is told nothing of `current`: this layer keeps the copy.
+    return inner_.Replace(path, source, nullptr);
 }
 
 }  // namespace hetian

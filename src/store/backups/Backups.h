@@ -96,16 +96,10 @@ class BackingUpFileSystem : public FileSystem {
     ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) override {
         return inner_.ReadAll(path, bytes);
     }
-    bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override;
-    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
-                                   const std::vector<std::string_view>& pieces) override;
-    bool ReplaceAtomicallyStreamed(const std::filesystem::path& path,
-                                   const PieceSource& source) override;
-    bool ReplaceReadFileInPieces(const std::filesystem::path& path,
-                                 const std::vector<std::string_view>& pieces,
-                                 std::string_view current) override;
-    bool ReplaceReadFileStreamed(const std::filesystem::path& path, const PieceSource& source,
-                                 std::string_view current) override;
+    // A replacement of the data file is passed on as it came, streamed,
+    // after the backup (from `current` when the caller has just read it).
+    bool Replace(const std::filesystem::path& path, const PieceSource& source,
+                 const std::string_view* current) override;
 
   private:
     FileSystem& inner_;

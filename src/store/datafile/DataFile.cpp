@@ -172,8 +172,8 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
             };
             if (encoding == FileEncoding::Gbk) {
                 // The bytes read are then the file's own, whole.
-                return read == ReadResult::Ok ? fs_.ReplaceReadFileStreamed(path_, source, bytes)
-                                              : fs_.ReplaceAtomicallyStreamed(path_, source);
+                const std::string_view whole = bytes;
+                return fs_.Replace(path_, source, read == ReadResult::Ok ? &whole : nullptr);
             }
             std::string joined;
             if (!source([&joined](std::string_view piece) {
@@ -190,8 +190,9 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
             return true;
         if (encoding == FileEncoding::Gbk) {
             // The bytes read are then the file's own, whole.
-            return read == ReadResult::Ok ? fs_.ReplaceReadFileInPieces(path_, pieces, bytes)
-                                          : fs_.ReplaceAtomicallyInPieces(path_, pieces);
+            const std::string_view whole = bytes;
+            return fs_.ReplaceAtomicallyInPieces(path_, pieces,
+                                                 read == ReadResult::Ok ? &whole : nullptr);
         }
         std::string joined;
         for (std::string_view piece : pieces) joined.append(piece);

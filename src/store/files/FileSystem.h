@@ -29,6 +29,9 @@ class FileLock {
 enum class LockResult {
     Locked,         // this process is the data file's one writer
     HeldElsewhere,  // another running process holds the lock
+    Failed,         // the lock could not be made or taken (LastFailure says
+                    // why): no one can tell that no other copy writes, so
+                    // this process is not the writer either
 };
 
 // A file's bytes handed over piece by piece while it is written: the source
@@ -37,68 +40,64 @@ enum class LockResult {
 using PieceSink = std::function<bool(std::string_view piece)>;
 using PieceSource = std::function<bool(const PieceSink& sink)>;
 
+// The writer lock's file beside the data file: "<name>.lock".
+inline std::filesystem::path LockFileName(const std::filesystem::path& dataFile) {
+    std::filesystem::path lock = dataFile;
+    lock += ".lock";
+    return lock;
+}
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
     // Why the last operation of the calling thread that failed did so, in
     // the system's words (GBK); empty when the layer cannot say.
     virtual std::string LastFailure() const { return {}; }
-    // Takes the writer lock of the data file at path (a lock file beside it).
-    // A lock that cannot be made at all (a read-only folder) is no obstacle:
-    // Locked with no lock held, as nothing can be written there anyway.
+    // Takes the writer lock of the data file at path (LockFileName). Only a
+    // lock this process now holds is Locked; any failure but another
+    // holder's is Failed. Once it holds the lock, the layer removes the
+    // temporary files of the data file's replacements that killed runs left
+    // beside it (TempFileName's names for it): no other copy can be writing
+    // them.
     virtual LockResult LockForWriting(const std::filesystem::path& path,
-                                      std::unique_ptr<FileLock>& lock) {
-        (void)path;
-        lock.reset();
-        return LockResult::Locked;
-    }
+                                      std::unique_ptr<FileLock>& lock) = 0;
     // Reads the whole file into bytes (cleared first). A file larger than the
     // process can hold throws std::bad_alloc or std::length_error (the data
     // file's reader takes that as "too big", a file it cannot read).
     virtual ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) = 0;
-    // Replaces the file with bytes as one step: a temporary file in the same
-    // folder is written, flushed to disk and renamed over the old one. On
-    // failure the old file is left as it was, no temporary file stays behind,
-    // and false is returned.
-    virtual bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) = 0;
-    // The same for bytes given as pieces, written in order without being
-    // joined in memory first, so a large file being rewritten is not held
-    // twice. The default joins them and replaces with the whole.
-    virtual bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
-                                           const std::vector<std::string_view>& pieces) {
-        size_t size = 0;
-        for (std::string_view piece : pieces) size += piece.size();
-        std::string joined;
-        joined.reserve(size);
-        for (std::string_view piece : pieces) joined.append(piece);
-        return ReplaceAtomically(path, joined);
+
+    // The one replacement every write of a file goes through: the file gets
+    // the bytes the source hands its sink, as one step. They go to a
+    // temporary file in the same folder as they come (never joined in
+    // memory first), which is flushed to disk and renamed over the old file.
+    // On failure (the source's own included) the old file is left as it
+    // was, no temporary file stays behind, and false is returned.
+    // `current`, when not null, is the file's whole current bytes as the
+    // caller has just read them: a layer that keeps a copy of what it
+    // replaces (the backups) takes it from there rather than holding the
+    // file a second time.
+    virtual bool Replace(const std::filesystem::path& path, const PieceSource& source,
+                         const std::string_view* current) = 0;
+
+    // Replace with the bytes given whole.
+    bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) {
+        return Replace(
+            path, [bytes](const PieceSink& sink) { return sink(bytes); }, nullptr);
     }
-    // The same for bytes made while they are written (a save makes each
-    // changed line as it goes out, so no second copy of the file is held).
-    // The default collects them and replaces with the whole.
-    virtual bool ReplaceAtomicallyStreamed(const std::filesystem::path& path,
-                                           const PieceSource& source) {
-        std::string joined;
-        if (!source([&joined](std::string_view piece) {
-                joined.append(piece);
+    // Replace with bytes given as pieces, written in order without being
+    // joined, so a large file being rewritten is not held twice.
+    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
+                                   const std::vector<std::string_view>& pieces,
+                                   const std::string_view* current = nullptr) {
+        return Replace(
+            path,
+            [&pieces](const PieceSink& sink) {
+                for (std::string_view piece : pieces)
+                    if (!sink(piece))
+                        return false;
                 return true;
-            }))
-            return false;
-        return ReplaceAtomically(path, joined);
-    }
-    // The two above, for a file whose whole current bytes the caller has
-    // just read (`current`): a layer that keeps a copy of what it replaces
-    // takes it from there rather than holding the file a second time.
-    virtual bool ReplaceReadFileInPieces(const std::filesystem::path& path,
-                                         const std::vector<std::string_view>& pieces,
-                                         std::string_view current) {
-        (void)current;
-        return ReplaceAtomicallyInPieces(path, pieces);
-    }
-    virtual bool ReplaceReadFileStreamed(const std::filesystem::path& path,
-                                         const PieceSource& source, std::string_view current) {
-        (void)current;
-        return ReplaceAtomicallyStreamed(path, source);
+            },
+            current);
     }
 };
 

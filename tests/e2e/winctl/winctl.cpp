@@ -26,7 +26,7 @@
 //        "buttons"}; --press-caption clicks the button that reads C
 //   winctl hold      --path F --until G [--timeout MS]
 //        opens F without any sharing, as a scanner or an editor may, prints
-//        {"held": true} and keeps it so until the file G exists (or the time
+//        {"held": true, "pid"} and keeps it so until the file G exists (or the time
 //        is up); then lets go and prints {"released": true}
 //   winctl wait-exit --pid P [--timeout MS]       {"ended", "exit_code"}
 //   winctl kill      --pid P                      TerminateProcess, as a crash would end it
@@ -555,7 +555,7 @@ int HoldCommand(const Args& args) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return Fail(kNotFound, L"the file could not be opened");
-    Print(Json().Bool("held", true));
+    Print(Json().Bool("held", true).Number("pid", GetCurrentProcessId()));
     std::fflush(stdout);
     bool told = false;
     for (const DWORD start = GetTickCount(); !told && GetTickCount() - start < timeout;) {

@@ -1,5 +1,6 @@
 // The file layer on POSIX systems (the native test build): whole-file reads,
-// and replacement through a flushed temporary file renamed over the target.
+// replacement through a flushed temporary file renamed over the target (the
+// shared TempFileReplacement, with POSIX calls), and the writer lock (flock).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -7,16 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "store/files/FileSystem.h"
-#include "store/files/PieceWriter.h"
 #include "store/files/TempFileName.h"
+#include "store/files/TempFileReplacement.h"
 
 namespace hetian {
 
@@ -91,35 +91,64 @@ std::filesystem::path WriteTarget(const std::filesystem::path& path) {
     return error ? path : target;
 }
 
+enum class Leftovers {
+    OfDeadProcesses,  // before a replacement: another process may be writing
+    Every,            // once the writer lock is held: no other copy writes
+};
+
 // Temporary files of this file left by runs that were killed: ours are
-// "<name>.<pid>.<n>.tmp", older runs used "<name>.tmp". One whose process
-// still runs is another process's write in progress and is left alone.
-void RemoveLeftoverTemps(const std::filesystem::path& path) {
-    const std::string name = path.filename().native();
+// "<name>.<pid>.<n>.tmp", older versions used "<name>.tmp". Before a
+// replacement, one whose process still runs is another process's write in
+// progress and is left alone; this process's own id is a dead process's, as
+// this process has no replacement of the file in progress (they are one at a
+// time). Under the writer lock every one of ours goes, also one whose dead
+// writer's id now belongs to another process.
+void RemoveLeftoverTemps(const std::filesystem::path& path, Leftovers which) {
+    const std::filesystem::path name = path.filename();
     const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string other = entry.path().filename().native();
-        if (other == name + ".tmp") {
+        const std::filesystem::path other = entry.path().filename();
+        if (which == Leftovers::OfDeadProcesses && other.native() == name.native() + ".tmp") {
             ::unlink(entry.path().c_str());
             continue;
         }
-        if (other.size() <= name.size() + 5 || other.compare(0, name.size() + 1, name + ".") != 0 ||
-            other.compare(other.size() - 4, 4, ".tmp") != 0)
+        uint32_t pid = 0;
+        if (!IsTempFileNameOf(name, other, &pid))
             continue;
-        const std::string middle = other.substr(name.size() + 1, other.size() - name.size() - 5);
-        const size_t dot = middle.find('.');
-        if (dot == 0 || dot == std::string::npos ||
-            middle.find_first_not_of("0123456789.") != std::string::npos)
-            continue;
-        const long pid = std::strtol(middle.substr(0, dot).c_str(), nullptr, 10);
-        // This process's own id: a dead process's, as this process has no
-        // replacement of the file in progress (they are one at a time).
-        if (pid > 0 &&
-            (pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)))
+        const bool dead = pid == static_cast<uint32_t>(::getpid()) || pid > INT32_MAX ||
+                          (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (which == Leftovers::Every || dead)
             ::unlink(entry.path().c_str());
     }
 }
+
+// A replacement's system calls; the file keeps the old one's permission bits.
+class PosixSteps : public TempFileSteps {
+  public:
+    explicit PosixSteps(mode_t mode) : mode_(mode) {}
+
+    bool CreateNew(const std::filesystem::path& temp, bool& taken) override {
+        file_.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_));
+        taken = !file_.valid() && errno == EEXIST;
+        return file_.valid();
+    }
+    bool Write(std::string_view bytes) override { return WriteAll(file_.get(), bytes); }
+    bool Flush() override { return ::fsync(file_.get()) == 0; }
+    bool Close() override { return file_.Close(); }
+    bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target) override {
+        if (::rename(temp.c_str(), target.c_str()) != 0)
+            return false;
+        SyncFolder(target.parent_path());
+        return true;
+    }
+    void Remove(const std::filesystem::path& temp) override { ::unlink(temp.c_str()); }
+    void RecordFailure() override { Fail(); }
+
+  private:
+    mode_t mode_;
+    FileDescriptor file_{-1};
+};
 
 class PosixLock : public FileLock {
   public:
@@ -136,17 +165,26 @@ class PosixFileSystem : public FileSystem {
     LockResult LockForWriting(const std::filesystem::path& path,
                               std::unique_ptr<FileLock>& lock) override {
         lock.reset();
-        std::filesystem::path lockPath = path;
-        lockPath += ".lock";
+        const std::filesystem::path lockPath = LockFileName(path);
+        // Any failure to open the lock file (a folder by that name, an
+        // immutable file, a folder that cannot be written) leaves this
+        // process without the lock: not the writer.
         const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return LockResult::Locked;  // nothing can be written there either
+        if (fd < 0) {
+            Fail();
+            return LockResult::Failed;
+        }
         auto held = std::make_unique<PosixLock>(fd);
         // flock is let go by the system when the last descriptor closes,
         // a killed process included.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-            return errno == EWOULDBLOCK ? LockResult::HeldElsewhere : LockResult::Locked;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return LockResult::HeldElsewhere;
+            Fail();
+            return LockResult::Failed;
+        }
         lock = std::move(held);
+        RemoveLeftoverTemps(path, Leftovers::Every);
         return LockResult::Locked;
     }
 
@@ -181,52 +219,18 @@ class PosixFileSystem : public FileSystem {
         return ReadResult::Ok;
     }
 
-    bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override {
-        return ReplaceAtomicallyInPieces(path, {bytes});
-    }
-
-    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
-                                   const std::vector<std::string_view>& pieces) override {
-        return ReplaceAtomicallyStreamed(path, [&pieces](const PieceSink& sink) {
-            for (std::string_view piece : pieces)
-                if (!sink(piece))
-                    return false;
-            return true;
-        });
-    }
-
-    bool ReplaceAtomicallyStreamed(const std::filesystem::path& given,
-                                   const PieceSource& source) override {
+    bool Replace(const std::filesystem::path& given, const PieceSource& source,
+                 const std::string_view* current) override {
+        (void)current;  // this layer keeps no copy of what it replaces
         const std::filesystem::path path = WriteTarget(given);
-        RemoveLeftoverTemps(path);
-        std::filesystem::path temp;
+        RemoveLeftoverTemps(path, Leftovers::OfDeadProcesses);
         // The new file keeps the old one's permission bits.
         mode_t mode = 0666;
         struct stat old {};
         if (::stat(path.c_str(), &old) == 0)
             mode = old.st_mode & 07777;
-        // A name taken already (by a process still running, say) is passed
-        // over for the next one.
-        FileDescriptor file(-1);
-        for (int tries = 0; tries < 8 && !file.valid(); ++tries) {
-            temp = TempFileName(path, static_cast<uint32_t>(::getpid()));
-            file.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-            if (!file.valid() && errno != EEXIST)
-                break;
-        }
-        if (!file.valid())
-            return Fail();
-        const bool written =
-            WriteStreamed(
-                source, [&file](std::string_view bytes) { return WriteAll(file.get(), bytes); }) &&
-            ::fsync(file.get()) == 0;
-        if (!file.Close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
-            Fail();
-            ::unlink(temp.c_str());
-            return false;
-        }
-        SyncFolder(path.parent_path());
-        return true;
+        PosixSteps steps(mode);
+        return ReplaceThroughTempFile(steps, path, static_cast<uint32_t>(::getpid()), source);
     }
 };
 

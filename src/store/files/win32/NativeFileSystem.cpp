@@ -1,5 +1,6 @@
-// The file layer on Windows: whole-file reads through wide paths, and
-// replacement through a flushed temporary file moved over the target.
+// The file layer on Windows: whole-file reads through wide paths,
+// replacement through a flushed temporary file moved over the target (the
+// shared TempFileReplacement, with Windows calls), and the writer lock.
 //
 // Every path goes through LongPath, so a folder deeper than MAX_PATH works,
 // and every open and move is retried for about a second while the file is
@@ -9,13 +10,12 @@
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "core/GbkText.h"
 #include "core/win32/Handles.h"
 #include "store/files/FileSystem.h"
-#include "store/files/PieceWriter.h"
 #include "store/files/TempFileName.h"
+#include "store/files/TempFileReplacement.h"
 
 namespace hetian {
 
@@ -133,13 +133,20 @@ std::wstring WriteTarget(const std::wstring& path) {
     }
 }
 
+enum class Leftovers {
+    OfDeadProcesses,  // before a replacement: another process may be writing
+    Every,            // once the writer lock is held: no other copy writes
+};
+
 // Temporary files of this file left by killed runs ("<name>.<pid>.<n>.tmp",
-// or "<name>.tmp" from older runs). One whose process still runs is another
-// process's write in progress and is left alone. One with this process's id
-// is a dead process's whose id was given again (Wine reuses ids at once):
-// this process has no replacement of the file in progress, as the data
-// file's writes are one at a time.
-void RemoveLeftoverTemps(const std::wstring& path) {
+// or "<name>.tmp" from older versions). Before a replacement, one whose
+// process still runs is another process's write in progress and is left
+// alone; one with this process's id is a dead process's whose id was given
+// again (Wine reuses ids at once): this process has no replacement of the
+// file in progress, as the data file's writes are one at a time. Under the
+// writer lock every one of ours goes, also one whose dead writer's id now
+// belongs to another process.
+void RemoveLeftoverTemps(const std::wstring& path, Leftovers which) {
     const size_t slash = path.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
     const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -149,23 +156,50 @@ void RemoveLeftoverTemps(const std::wstring& path) {
         return;
     do {
         const std::wstring other = found.cFileName;
-        if (other.size() < name.size() + 4 || other.compare(0, name.size(), name) != 0)
-            continue;
-        const std::wstring middle = other.substr(name.size(), other.size() - name.size() - 4);
-        bool stale = middle.empty();  // "<name>.tmp"
-        if (!stale && middle.size() > 1 && middle[0] == L'.' &&
-            middle.find_first_not_of(L"0123456789.", 1) == std::wstring::npos) {
-            const DWORD pid = std::wcstoul(middle.c_str() + 1, nullptr, 10);
+        uint32_t pid = 0;
+        bool remove = false;
+        if (other == name + L".tmp") {
+            remove = which == Leftovers::OfDeadProcesses;
+        } else if (IsTempFileNameOf(name, other, &pid)) {
             win32::KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
-            stale = pid == GetCurrentProcessId() || !process ||
-                    WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
+            remove = which == Leftovers::Every || pid == GetCurrentProcessId() || !process ||
+                     WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
         }
-        if (stale && other.compare(other.size() - 4, 4, L".tmp") == 0) {
+        if (remove) {
             SetFileAttributesW((folder + other).c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileW((folder + other).c_str());
         }
     } while (FindNextFileW(search.Get(), &found));
 }
+
+// A replacement's system calls. The new file gets the old one's hidden and
+// system attributes; every open and move is retried while the file is held
+// for a moment.
+class WindowsSteps : public TempFileSteps {
+  public:
+    explicit WindowsSteps(DWORD attributes) : attributes_(attributes) {}
+
+    bool CreateNew(const std::filesystem::path& temp, bool& taken) override {
+        file_ = OpenRetried(temp.native(), GENERIC_WRITE, 0, CREATE_NEW, attributes_);
+        taken = !file_ && GetLastError() == ERROR_FILE_EXISTS;
+        return static_cast<bool>(file_);
+    }
+    bool Write(std::string_view bytes) override { return WriteAll(file_.Get(), bytes); }
+    bool Flush() override { return FlushFileBuffers(file_.Get()) != 0; }
+    bool Close() override { return file_.Close(); }
+    bool MoveOver(const std::filesystem::path& temp, const std::filesystem::path& target) override {
+        return Retried([&] {
+            return MoveFileExW(temp.c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        });
+    }
+    void Remove(const std::filesystem::path& temp) override { DeleteFileW(temp.c_str()); }
+    void RecordFailure() override { Fail(); }
+
+  private:
+    DWORD attributes_;
+    FileHandle file_;
+};
 
 // The writer lock: a hidden lock file beside the data file, open without
 // sharing for the life of the process. The system closes the handle when
@@ -185,17 +219,22 @@ class WindowsFileSystem : public FileSystem {
     LockResult LockForWriting(const std::filesystem::path& path,
                               std::unique_ptr<FileLock>& lock) override {
         lock.reset();
-        std::filesystem::path lockPath = path;
-        lockPath += ".lock";
-        FileHandle file(CreateFileW(LongPath(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                    nullptr, OPEN_ALWAYS,
+        FileHandle file(CreateFileW(LongPath(LockFileName(path)).c_str(),
+                                    GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         if (!file) {
+            // Only a sharing violation is another copy's lock; any other
+            // failure (a folder by that name, a file that may not be
+            // written, a folder that cannot be written) leaves this process
+            // without the lock: not the writer either.
             const DWORD error = GetLastError();
-            return error == ERROR_SHARING_VIOLATION ? LockResult::HeldElsewhere
-                                                    : LockResult::Locked;
+            if (error == ERROR_SHARING_VIOLATION)
+                return LockResult::HeldElsewhere;
+            Fail(error);
+            return LockResult::Failed;
         }
         lock = std::make_unique<WindowsLock>(std::move(file));
+        RemoveLeftoverTemps(LongPath(path), Leftovers::Every);
         return LockResult::Locked;
     }
 
@@ -236,25 +275,11 @@ class WindowsFileSystem : public FileSystem {
         return ReadResult::Ok;
     }
 
-    bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override {
-        return ReplaceAtomicallyInPieces(path, {bytes});
-    }
-
-    bool ReplaceAtomicallyInPieces(const std::filesystem::path& path,
-                                   const std::vector<std::string_view>& pieces) override {
-        return ReplaceAtomicallyStreamed(path, [&pieces](const PieceSink& sink) {
-            for (std::string_view piece : pieces)
-                if (!sink(piece))
-                    return false;
-            return true;
-        });
-    }
-
-    bool ReplaceAtomicallyStreamed(const std::filesystem::path& given,
-                                   const PieceSource& source) override {
+    bool Replace(const std::filesystem::path& given, const PieceSource& source,
+                 const std::string_view* current) override {
+        (void)current;  // this layer keeps no copy of what it replaces
         const std::wstring path = WriteTarget(LongPath(given));
-        RemoveLeftoverTemps(path);
-        std::wstring temp;
+        RemoveLeftoverTemps(path, Leftovers::OfDeadProcesses);
         // A read-only data file is refused, as the private-profile functions
         // refuse it: the user made it so. Windows' move would refuse it too,
         // but Wine's goes through, so it is checked here first. A hidden or
@@ -268,33 +293,9 @@ class WindowsFileSystem : public FileSystem {
             if (kept != 0)
                 attributes = kept;
         }
-        // A name taken already (left by a process that is still running,
-        // say) is passed over for the next one.
-        FileHandle file;
-        for (int tries = 0; tries < 8 && !file; ++tries) {
-            temp = TempFileName(std::filesystem::path(path), GetCurrentProcessId()).native();
-            file = OpenRetried(temp, GENERIC_WRITE, 0, CREATE_NEW, attributes);
-            if (!file && GetLastError() != ERROR_FILE_EXISTS)
-                break;
-        }
-        if (!file)
-            return Fail();
-        const bool written =
-            WriteStreamed(
-                source, [&file](std::string_view bytes) { return WriteAll(file.Get(), bytes); }) &&
-            FlushFileBuffers(file.Get());
-        if (!written)
-            Fail();
-        if (!file.Close() || !written || !Retried([&] {
-                return MoveFileExW(temp.c_str(), path.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-            })) {
-            if (written)
-                Fail();
-            DeleteFileW(temp.c_str());
-            return false;
-        }
-        return true;
+        WindowsSteps steps(attributes);
+        return ReplaceThroughTempFile(steps, std::filesystem::path(path), GetCurrentProcessId(),
+                                      source);
     }
 };
 

@@ -1,3 +1,5 @@
+// BackupKeeper: the backup names (数据-YYYYMMDD-HHMMSS.ini), the listing by
+// time, keeping at most one a minute, and pruning to the newest 30.
 #include "store/backups/Backups.h"
 
 #include <algorithm>

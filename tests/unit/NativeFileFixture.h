@@ -30,13 +30,18 @@ class NativeFileFixture : public ::testing::Test {
         ASSERT_TRUE(std::filesystem::create_directory(folder_));
         file_ = folder_ / std::filesystem::u8path(u8"\u6570\u636e.ini");  // 数据.ini
     }
+    // Every entry made writable first, so that a test that made one read-only
+    // leaves nothing behind. The walk stops, without throwing, where it cannot
+    // go on (under Wine it cannot walk a path longer than MAX_PATH).
     void TearDown() override {
         namespace fs = std::filesystem;
         std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        std::error_code walk;
+        for (fs::recursive_directory_iterator it(folder_, walk), end; !walk && it != end;
+             it.increment(walk)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
 #ifdef _WIN32
-            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+            SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
 #endif
         }
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);

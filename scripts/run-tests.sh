@@ -2,8 +2,9 @@
 # The test command: installs what is missing, builds both trees (native and
 # win32, everything: program, tests, benchmarks) and runs every test tier:
 #   native    the unit tests of the portable core (build/native, ctest)
-#   wine      the cross-built unit_tests and win32_tests under Wine, each test
-#             case once under code page 1252 and once under 936 (build/win32)
+#   wine      the cross-built unit_tests, win32_tests, win32_handle_tests and
+#             win32_clipboard_tests under Wine, each test case once under
+#             code page 1252 and once under 936 (build/win32)
 #   e2e       the real program under Xvfb + Wine (build/win32, label e2e)
 # The last line it prints is "N passed, N failed", summed over all tiers; a
 # failed build counts as one failure. The exit status is non-zero on any
@@ -49,10 +50,11 @@ build() {
   echo "run-tests: built $preset"
 }
 
-# Runs a tree's tests and adds its results to the sums: a test passes when
-# ctest says so; a skipped or disabled test counts as neither; a test that
-# could not run (missing program, failed fixture) counts as failed, as ctest
-# itself counts it.
+# Runs a tree's tests and adds its results to the sums, per tier
+# (scripts/tally-results.py): a test passes when ctest says so; a skipped or
+# disabled test counts as neither; a test that could not run (missing
+# program, failed fixture) counts as failed, as ctest itself counts it, and so
+# does a test whose name's prefix is in no tier.
 run_ctest() {
   local preset=$1 junit=$results/$1.xml
   rm -f "$junit"
@@ -65,49 +67,7 @@ run_ctest() {
     return
   fi
   local counts
-  counts=$(python3 - "$junit" "$preset" <<'EOF'
-import sys
-import xml.etree.ElementTree as ET
-
-path, preset = sys.argv[1], sys.argv[2]
-
-def tier(name):
-    if preset == "native":
-        if name.startswith("texts."):
-            return "generated texts"
-        return "layer check" if name.startswith("layers.") else "native unit tests"
-    for prefix, label in (("layers.", "layer check"), ("unit_tests.", "unit tests under Wine"),
-                          ("win32_tests.", "window tests under Wine"),
-                          ("win32_handle_tests.", "handle counts under Wine"),
-                          ("wine.", "Wine fixture"), ("e2e.", "end-to-end tests")):
-        if name.startswith(prefix):
-            return label
-    return "other tests (" + preset + ")"
-
-tiers = {}
-for case in ET.parse(path).getroot().iter("testcase"):
-    status = case.get("status")
-    skipped = case.find("skipped")
-    message = skipped.get("message", "") if skipped is not None else ""
-    if status == "run":
-        verdict = "passed"
-    elif status in ("notrun", "disabled") and (message.startswith("SKIP_") or
-                                               message == "Disabled"):
-        verdict = "skipped"
-    else:
-        verdict = "failed"
-    counts = tiers.setdefault(tier(case.get("name", "")), {"passed": 0, "failed": 0, "skipped": 0})
-    counts[verdict] += 1
-
-total_passed = total_failed = 0
-for name, c in tiers.items():
-    extra = f", {c['skipped']} skipped" if c["skipped"] else ""
-    print(f"# {name}: {c['passed']} passed, {c['failed']} failed{extra}")
-    total_passed += c["passed"]
-    total_failed += c["failed"]
-print(total_passed, total_failed)
-EOF
-)
+  counts=$(python3 "$root/scripts/tally-results.py" "$junit" "$preset")
   if [ -z "$counts" ]; then
     echo "run-tests: could not read $junit"
     failed=$((failed + 1))

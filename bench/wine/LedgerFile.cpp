@@ -1,3 +1,5 @@
+// The scale scenario's data files: made-up campaign rows, their derived
+// columns and totals computed as the program computes them, written in GBK.
 #include "LedgerFile.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The measured process's clocks (QueryPerformanceCounter, time since the
+// process was created), its memory figures and its result file.
 #include "Measure.h"
 
 #include <psapi.h>

@@ -1,3 +1,5 @@
+// NaiveLedger: the yardstick window of the scale scenario, built the naive
+// way (Wine's private-profile calls per item, a list view holding its texts).
 #include "NaiveLedger.h"
 
 #include <commctrl.h>

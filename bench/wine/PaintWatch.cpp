@@ -1,3 +1,5 @@
+// PaintWatch: a subclass of the list view that notes when its first paint
+// with rows ends and counts the LVN_GETDISPINFO requests it makes.
 #include "PaintWatch.h"
 
 #include <commctrl.h>

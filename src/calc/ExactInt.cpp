@@ -1,3 +1,5 @@
+// ExactInt: sums, negation, products of two 64-bit values and the decimal
+// text, on two 64-bit halves.
 #include "calc/ExactInt.h"
 
 #include <algorithm>

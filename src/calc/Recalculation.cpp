@@ -1,3 +1,5 @@
+// RecalculateAll: each row's six input cells read in one step, the five
+// derived cells written in one step, and the totals summed exactly.
 #include "calc/Recalculation.h"
 
 #include <iterator>

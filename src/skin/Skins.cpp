@@ -1,3 +1,5 @@
+// Skins: the stored skin applied at start-up, the next skin on a click, and
+// the engine file written beside the program when it is missing.
 #include "skin/Skins.h"
 
 #include <utility>

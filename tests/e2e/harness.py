@@ -23,7 +23,7 @@ in the same prefix and reads and posts window messages:
             with WineSession("save", locale="zh_CN.UTF-8") as session:
                 app = session.start_app()
                 app.wait_window()
-                app.click("按钮1")                     # control names as in ControlIds.h
+                app.click("按钮1")                     # layout names as in ControlNames.h
                 session.wait_until(lambda: len(app.rows()) == 1)
                 session.screenshot("save-one-row")
                 app.close()
@@ -34,8 +34,12 @@ More on an `App`: `text(control)`, `rect(control)` (screen pixels),
 `rows()` (the grid's cells as str), `row_count()`, `cell(row, col)` (text and screen
 rectangle, for xdotool clicks), `dialog(press="ok")` (a message box of the
 process: its title, text and buttons), `folder` (the program's folder).
-`session.xdotool(...)` sends real input on the session's display (see
-shared notes: tap Shift before the first non-ASCII key; no --sync moves).
+`session.xdotool(...)` sends real input on the session's display. What holds
+for it under Wine on Xvfb: a double-click is `mousemove X Y`, then `click
+--repeat 2 --delay 80 1` (one WM_LBUTTONDBLCLK at that point); the first
+non-ASCII key of a fresh X session is lost, so tap `key shift` before typing
+Chinese; `mousemove --sync` hangs when the pointer is already there, so move
+without --sync.
 
 Where things come from (ctest sets them, see tests/e2e/CMakeLists.txt):
     HETIAN_EXE        the program, hetian.exe
@@ -68,6 +72,7 @@ HERE = Path(__file__).resolve().parent
 SOURCE_ROOT = HERE.parent.parent
 WINE_LIB = HERE.parent / "wine" / "lib.sh"
 CONTROL_IDS_HEADER = SOURCE_ROOT / "src" / "win32" / "ControlIds.h"
+CONTROL_NAMES_HEADER = SOURCE_ROOT / "src" / "win32" / "ControlNames.h"
 
 # The main window as the user sees it.
 WINDOW_TITLE = "禾田账本  by：青柳"
@@ -92,28 +97,85 @@ def _env_path(name):
     return Path(value).resolve()
 
 
-def control_ids(header=CONTROL_IDS_HEADER):
-    """Control ids by name, read from ControlIds.h so the tests and the program
-    cannot drift apart: by role ("kAddRowButton": 1014) and by the name in the
-    window's layout that the comment after it gives ("按钮1": 1014)."""
-    text = Path(header).read_text(encoding="utf-8")
-    body = re.search(r"enum\s+Id\s*:\s*int\s*\{(.*?)\};", text, re.S)
+def _code_of(text):
+    """C++ source without its comments (string literals kept), so that what
+    the tests go by is code: a comment may say anything."""
+    return re.sub(
+        r'//[^\n]*|/\*.*?\*/|((?:u8)?"(?:[^"\\\n]|\\.)*")',
+        lambda m: m.group(1) or " ",
+        text,
+        flags=re.S,
+    )
+
+
+def _enum_values(header):
+    """The values of ControlIds.h's enum Id, by name (kAddRowButton: 1014)."""
+    code = _code_of(Path(header).read_text(encoding="utf-8"))
+    body = re.search(r"enum\s+Id\s*:\s*int\s*\{(.*?)\}\s*;", code, re.S)
     if not body:
-        raise HarnessError(f"no control id enum in {header}")
-    ids, next_id = {}, 0
-    for line in body.group(1).splitlines():
-        code, _, comment = line.partition("//")
-        code = code.strip().rstrip(",")
-        if not code:
+        raise HarnessError(f"no enum Id in {header}")
+    values, next_value = {}, 0
+    for item in body.group(1).split(","):
+        if not item.strip():
             continue
-        name, _, value = (part.strip() for part in code.partition("="))
-        next_id = int(value, 0) if value else next_id
-        ids[name] = next_id
-        layout_name = comment.split()[0] if comment.split() else ""
-        if layout_name:
-            ids[layout_name] = next_id
-        next_id += 1
-    return ids
+        match = re.fullmatch(r"\s*(k\w+)\s*(?:=\s*(\w+)\s*)?", item)
+        if not match:
+            raise HarnessError(f"cannot read the enum entry {item.strip()!r} in {header}")
+        name, value = match.groups()
+        next_value = int(value, 0) if value else next_value
+        values[name] = next_value
+        next_value += 1
+    return values
+
+
+# One entry of the table: {kRole, u8"layout name", u8"what it is for"}.
+_STRING = r'u8"(?:[^"\\]|\\.)*"'
+_NAME_ENTRY = re.compile(r"\{\s*(k\w+)\s*,\s*(" + _STRING + r")\s*,\s*" + _STRING + r"\s*\}")
+
+
+def _control_names(header):
+    """The entries of ControlNames.h's kControlNames: (role, layout name)."""
+    code = _code_of(Path(header).read_text(encoding="utf-8"))
+    table = re.search(r"kControlNames\[\]\s*=\s*\{(.*?)\}\s*;", code, re.S)
+    if not table:
+        raise HarnessError(f"no kControlNames table in {header}")
+    rest = " ".join(_NAME_ENTRY.sub(",", table.group(1)).replace(",", " ").split())
+    if rest:
+        raise HarnessError(f"cannot read {rest[:60]!r} in the table of {header}")
+    return [(role, name[3:-1]) for role, name in _NAME_ENTRY.findall(table.group(1))]
+
+
+class ControlIds(dict):
+    """Control ids by role ("kAddRowButton") and by layout name ("按钮1"); a
+    name the table does not have is an error that says so, not a KeyError."""
+
+    def __init__(self, ids, names_header):
+        super().__init__(ids)
+        self.names_header = names_header
+
+    def __missing__(self, name):
+        known = " ".join(sorted(n for n in self if not n.startswith("k")))
+        raise HarnessError(f"no control named {name!r} in {self.names_header} (known: {known})")
+
+
+def control_ids(ids_header=CONTROL_IDS_HEADER, names_header=CONTROL_NAMES_HEADER):
+    """Control ids by name, read from the program's code so the tests and the
+    program cannot drift apart: the values from ControlIds.h's enum, the
+    layout names ("按钮1") from the entries of ControlNames.h's table. Every
+    control must be in the table once and every layout name be one control's,
+    else this raises."""
+    values = _enum_values(ids_header)
+    ids = {}
+    for role, layout_name in _control_names(names_header):
+        if role not in values:
+            raise HarnessError(f"{names_header} names {role}, which {ids_header} does not have")
+        if role in ids or layout_name in ids:
+            raise HarnessError(f"{names_header} has {role if role in ids else layout_name} twice")
+        ids[role] = ids[layout_name] = values[role]
+    missing = [role for role in values if role not in ids]
+    if missing:
+        raise HarnessError(f"{names_header} has no layout name for {', '.join(missing)}")
+    return ControlIds(ids, names_header)
 
 
 def wait_until(predicate, timeout=10.0, interval=0.1, what="condition"):

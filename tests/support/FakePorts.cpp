@@ -1,3 +1,4 @@
+// The fake grid view starts with the program's default column widths.
 #include "support/FakePorts.h"
 
 #include "core/Texts.h"

@@ -1,3 +1,5 @@
+// The recording skin engine, the catalogue of small distinct byte strings,
+// and the engine-file storage that records what was done to each path.
 #include "support/FakeSkinPorts.h"
 
 #include "skin/SkinCatalogueIds.h"

@@ -1,3 +1,5 @@
+// MemoryFolders: listing and removing files of a MemoryFileSystem by folder;
+// TestClock: the test's clock moved on by the calendar.
 #include "support/MemoryFolders.h"
 
 namespace hetian::testing {

@@ -161,13 +161,25 @@ TEST_F(BackupsTest, PruningLeavesOtherFilesAndNeverLeavesNone) {
 
 TEST_F(BackupsTest, ATemporaryFileOfAKilledBackupIsRemovedByTheNext) {
     SaveNumbered(1);
-    const std::filesystem::path stale =
-        kFolder / std::filesystem::u8path("数据-20261229-080000.ini.tmp");
-    files_.SetFile(stale, "half a backup");
-    files_.SetFile(kFolder / "mine.tmp", "not ours");
+    // A killed run's temporary files, as the file layer names them (with
+    // the process id and a count) and as older runs did.
+    const std::vector<std::filesystem::path> stale = {
+        kFolder / std::filesystem::u8path("数据-20261229-080000.ini.372.1.tmp"),
+        kFolder / std::filesystem::u8path("数据-20261229-080000.ini.tmp"),
+    };
+    for (const std::filesystem::path& path : stale) files_.SetFile(path, "half a backup");
+    // Not a backup's by their names.
+    const std::vector<std::filesystem::path> others = {
+        kFolder / "mine.tmp",
+        kFolder / std::filesystem::u8path("数据-20261229-080000.ini.x.1.tmp"),
+        kFolder / std::filesystem::u8path("数据-20261229-0800.ini.372.1.tmp"),
+    };
+    for (const std::filesystem::path& path : others) files_.SetFile(path, "not ours");
     SaveNumbered(2);
-    EXPECT_FALSE(files_.Exists(stale));
-    EXPECT_TRUE(files_.Exists(kFolder / "mine.tmp"));
+    for (const std::filesystem::path& path : stale)
+        EXPECT_FALSE(files_.Exists(path)) << path.u8string();
+    for (const std::filesystem::path& path : others)
+        EXPECT_TRUE(files_.Exists(path)) << path.u8string();
     EXPECT_EQ(BackupNames().size(), 1u);
 }
 

@@ -7,7 +7,6 @@
 // temporary files killed runs left).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include <unistd.h>
 #endif
 
+#include "NativeFileFixture.h"
 #include "store/files/FileSystem.h"
 
 namespace hetian {
@@ -41,42 +41,14 @@ uint32_t ThisProcess() {
 // An id no process has (above every id the systems hand out).
 constexpr uint32_t kDeadProcess = 2147483000u;
 
-class NativeFileSafetyTest : public ::testing::Test {
+class NativeFileSafetyTest : public testing::NativeFileFixture {
   protected:
-    void SetUp() override {
-        std::random_device random;
-        folder_ = fs::temp_directory_path() /
-                  ("hetian-fs-safety-" + std::to_string(random()) + std::to_string(random()));
-        ASSERT_TRUE(fs::create_directory(folder_));
-        file_ = folder_ / fs::u8path(u8"\u6570\u636e.ini");  // 数据.ini
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    static std::vector<std::string> Names(const fs::path& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().u8string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static void WriteDirectly(const fs::path& path, const std::string& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-    static std::string ReadBack(const fs::path& path) {
-        std::string bytes;
-        EXPECT_EQ(NativeFileSystem().ReadAll(path, bytes), ReadResult::Ok);
-        return bytes;
-    }
+    // The temporary name process `process` gives its n-th replacement.
     fs::path TempOf(uint32_t process, int n) const {
         fs::path temp = file_;
         temp += "." + std::to_string(process) + "." + std::to_string(n) + ".tmp";
         return temp;
     }
-    fs::path folder_;
-    fs::path file_;
 };
 
 TEST_F(NativeFileSafetyTest, LeftoversOfDeadRunsGoAndNoOtherFileIsTouched) {

@@ -3,9 +3,7 @@
 // old file, and a missing file is told apart from one that cannot be read.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +12,7 @@
 #include <windows.h>
 #endif
 
+#include "NativeFileFixture.h"
 #include "store/files/FileSystem.h"
 
 namespace hetian {
@@ -21,48 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NativeFileSystemTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::random_device random;
-        folder_ = fs::temp_directory_path() /
-                  ("hetian-native-fs-" + std::to_string(random()) + std::to_string(random()));
-        ASSERT_TRUE(fs::create_directory(folder_));
-        file_ = folder_ / fs::u8path(u8"\u6570\u636e.ini");  // 数据.ini
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-#ifdef _WIN32
-            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-#endif
-        }
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder_, ignored);
-    }
-
-    // The names in a folder, sorted.
-    static std::vector<std::string> Names(const fs::path& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().u8string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static void WriteDirectly(const fs::path& path, const std::string& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-    static std::string ReadBack(const fs::path& path) {
-        std::string bytes;
-        EXPECT_EQ(NativeFileSystem().ReadAll(path, bytes), ReadResult::Ok);
-        return bytes;
-    }
-
-    fs::path folder_;
-    fs::path file_;
-};
+using NativeFileSystemTest = testing::NativeFileFixture;
 
 TEST_F(NativeFileSystemTest, ReplacementsCreateAndOverwriteWholeFilesLeavingNoTemporary) {
     const std::vector<std::string> contents = {

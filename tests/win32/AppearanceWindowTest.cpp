@@ -23,7 +23,7 @@
 #include "store/datafile/DataFile.h"
 #include "support/FakePorts.h"
 #include "support/FakeSkinPorts.h"
-#include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -85,12 +85,9 @@ class AppearanceWindowTest : public ::testing::Test {
 
     MainWindow& Open(SkinPorts* skins = nullptr) {
         window_.reset();
-        MainWindowOptions options;
-        options.programFolder = folder_;
-        options.messages = &messages_;
-        options.shell = &shell_;
+        MainWindowOptions options = TestWindowOptions(folder_, messages_, shell_);
         options.skins = skins;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(options);
         EXPECT_NE(window_, nullptr);
         return *window_;
     }

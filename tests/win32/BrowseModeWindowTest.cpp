@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "WindowTestKit.h"
+#include "MainWindowKit.h"
 #include "core/Texts.h"
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
-#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {

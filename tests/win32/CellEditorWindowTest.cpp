@@ -16,7 +16,7 @@
 #include "core/Texts.h"
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
-#include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -41,19 +41,11 @@ class CellEditorWindowTest : public ::testing::Test {
     // work the same for a hidden window.
     void Open() {
         window_.reset();
-        MainWindowOptions options;
-        options.programFolder = folder_;
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_, messages_, shell_);
         ASSERT_NE(window_, nullptr);
         PumpPending();
     }
-    void Close() {
-        SendMessageW(window_->Handle(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !window_->Alive(); }));
-        window_.reset();
-    }
+    void Close() { ASSERT_TRUE(CloseAsTheUserDoes(window_)); }
 
     HWND Control(Id id) { return window_->Control(id); }
     HWND Grid() { return Control(kGrid); }

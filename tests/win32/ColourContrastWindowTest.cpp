@@ -16,7 +16,6 @@
 #include "win32/MainWindow.h"
 #include "win32/Win32Skins.h"
 #include "support/FakePorts.h"
-#include "WindowTestKit.h"
 #include "MainWindowKit.h"
 
 namespace hetian::win32 {

@@ -17,7 +17,6 @@
 #include "win32/MainLayout.h"
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
-#include "WindowTestKit.h"
 #include "MainWindowKit.h"
 
 namespace hetian::win32 {

@@ -15,7 +15,7 @@
 #include "core/GbkText.h"
 #include "core/Texts.h"
 #include "win32/Win32Skins.h"
-#include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "WindowTestKit.h"
+#include "MainWindowKit.h"
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
-#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {

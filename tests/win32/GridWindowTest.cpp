@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "win32/GridMenu.h"
-#include "GridWindowFixture.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {

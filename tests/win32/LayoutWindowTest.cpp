@@ -12,7 +12,6 @@
 #include "core/GbkText.h"
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
-#include "WindowTestKit.h"
 #include "MainWindowKit.h"
 
 namespace hetian::win32 {

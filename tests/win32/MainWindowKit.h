@@ -1,26 +1,200 @@
-// The real main window as most window tests open it: over a program folder
-// of the test's own, with the tests' message boxes and shell, so that no
-// dialog blocks the run and no browser starts.
+// The real main window as the window tests open it, and what they share: a
+// program folder of the test's own, the tests' message boxes and shell (no
+// dialog blocks the run, no browser starts), a message pump that waits for a
+// condition, the window and the files read the way the program writes them,
+// and GridWindowTest, the grid worked with real messages.
 #pragma once
 
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/FakePorts.h"
+#include "win32/GridPaint.h"
 #include "win32/MainWindow.h"
-#include "WindowTestKit.h"
 
 namespace hetian::win32::testkit {
 
-inline std::unique_ptr<MainWindow> OpenMainWindow(const std::filesystem::path& folder,
-                                                  testing::FakeMessages& messages,
-                                                  testing::FakeShell& shell) {
-    InitCommonControlsForTests();
+// Handles the thread's messages until done() holds or five seconds pass.
+// Messages are dispatched without TranslateMessage: tests that type send
+// their WM_CHAR themselves. A WM_QUIT (a window of the test ended) is
+// dropped, so later windows of the same test go on.
+inline bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message != WM_QUIT)
+                DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// Handles every message that is waiting, then whatever follows within 100 ms
+// (a focus change or a repaint that the first messages caused).
+inline void PumpPending() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+}
+
+inline std::wstring TextOf(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+// The control's rectangle in the client coordinates of `window` (by default
+// its parent).
+inline RECT RectIn(HWND control, HWND window = nullptr) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window ? window : GetParent(control), reinterpret_cast<POINT*>(&rect),
+                    2);
+    return rect;
+}
+
+// The height of one line (cell height and leading) of the control's font,
+// and the width of its text in that font.
+inline int LineHeightOf(HWND control) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight + metrics.tmExternalLeading;
+}
+inline int TextWidthOf(HWND control) {
+    const std::wstring text = TextOf(control);
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// A cell's text as the list view shows it (the grid is owner-data, so this
+// asks the window, which asks the model).
+inline std::wstring GridCell(HWND grid, int row, int column) {
+    wchar_t buffer[512] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer;
+    item.cchTextMax = 512;
+    SendMessageW(grid, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return buffer;
+}
+
+// The control was created visible / was shown (its own style bit; the main
+// window itself is not shown in the tests).
+inline bool IsVisible(HWND hwnd) {
+    return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// Read and written with the Win32 file functions: the C++ streams of the
+// mingw runtime do not open names outside the ANSI code page under Wine.
+inline std::string ReadFileBytes(const std::filesystem::path& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+inline bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+// A fresh, empty program folder in the temporary folder, removed at the end.
+class ProgramFolder {
+  public:
+    explicit ProgramFolder(const wchar_t* purpose) {
+        static int serial = 0;
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path_ = std::filesystem::path(temp) /
+                (std::wstring(L"hetian-") + purpose + L"-" +
+                 std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial));
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::create_directories(path_);
+    }
+    ~ProgramFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path DataFile() const { return path_ / L"\u6570\u636e.ini"; }  // 数据.ini
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The common controls the window uses, registered once per test program.
+inline void InitCommonControlsForTests() {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+// ---------------------------------------------------------------- opening
+
+// The options of a window over the program folder `folder`, with the test's
+// message boxes and shell; a test that replaces more (the files, the log,
+// the skins) sets those too before it opens the window.
+inline MainWindowOptions TestWindowOptions(const std::filesystem::path& folder,
+                                           MessagePort& messages, ShellPort& shell) {
     MainWindowOptions options;
     options.programFolder = folder;
     options.messages = &messages;
     options.shell = &shell;
-    return MainWindow::Create(GetModuleHandleW(nullptr), options);
+    return options;
+}
+
+// The window (the common controls registered first); null when it could not
+// be created.
+inline std::unique_ptr<MainWindow> OpenMainWindow(MainWindowOptions options) {
+    InitCommonControlsForTests();
+    return MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
+}
+inline std::unique_ptr<MainWindow> OpenMainWindow(const std::filesystem::path& folder,
+                                                  MessagePort& messages, ShellPort& shell) {
+    return OpenMainWindow(TestWindowOptions(folder, messages, shell));
 }
 
 // Closes the window as the user does (WM_CLOSE, which saves) and waits until
@@ -31,5 +205,146 @@ inline bool CloseAsTheUserDoes(std::unique_ptr<MainWindow>& window) {
     window.reset();
     return gone;
 }
+
+// ---------------------------------------------------------------- the grid
+
+constexpr int kPaidColumn = 19;       // 是否到账
+constexpr int kReferralsColumn = 11;  // 推广人数
+
+// The grid's window tests: rows, clicks and keys as real messages (the
+// thread's keyboard state holds Ctrl and Shift, as the keyboard would), the
+// grid drawn into a bitmap, the clipboard.
+class GridWindowTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        window_ = OpenMainWindow(program_.Path(), messages_, shell_);
+        ASSERT_NE(window_, nullptr);
+        PumpPending();
+    }
+    void TearDown() override {
+        SetModifiers(false, false);
+        window_.reset();
+    }
+
+    HWND Grid() { return window_->Control(control::kGrid); }
+    HWND Editor() { return window_->Control(control::kCellEditor); }
+    LedgerApp& App() { return window_->App(); }
+    int RowCount() { return static_cast<int>(SendMessageW(Grid(), LVM_GETITEMCOUNT, 0, 0)); }
+    std::wstring Cell(int row, int column) { return GridCell(Grid(), row, column); }
+
+    // Rows "1".."n", column c of row r holding "r<r>c<c>".
+    void FillRows(int rows) {
+        std::vector<RecordGrid::Row> all(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            all[static_cast<size_t>(r)][0] = std::to_string(r + 1);
+            for (int c = 1; c < RecordGrid::kColumns; ++c)
+                all[static_cast<size_t>(r)][static_cast<size_t>(c)] =
+                    "r" + std::to_string(r) + "c" + std::to_string(c);
+        }
+        App().Grid().AppendRows(std::move(all));
+        ASSERT_TRUE(PumpUntil([&] { return RowCount() == rows; }));
+    }
+    RECT CellRect(int row, int column) {
+        RECT rect{};
+        GridCellRect(Grid(), row, column, &rect);
+        return rect;
+    }
+    // A double-click as the mouse gives it, inside the cell as shown.
+    void DoubleClickCell(int row, int column) {
+        const RECT cell = CellRect(row, column);
+        const LPARAM at = MAKELPARAM(cell.left + 10, (cell.top + cell.bottom) / 2);
+        PostMessageW(Grid(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(Grid(), WM_LBUTTONUP, 0, at);
+        PostMessageW(Grid(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        PostMessageW(Grid(), WM_LBUTTONUP, 0, at);
+        PumpPending();
+    }
+    // Ctrl and Shift as the thread's keyboard state, which is what the
+    // accelerators and the navigation keys read.
+    static void SetModifiers(bool control, bool shift) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        for (int key : {VK_CONTROL, VK_LCONTROL}) keys[key] = control ? 0x80 : 0;
+        for (int key : {VK_SHIFT, VK_LSHIFT}) keys[key] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    // One key to the window that has the focus, as the keyboard sends it.
+    void Key(UINT virtualKey, wchar_t character = 0, bool control = false, bool shift = false) {
+        SetModifiers(control, shift);
+        HWND target = GetFocus();
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+        PostMessageW(target, WM_KEYDOWN, virtualKey, scan | 1);
+        if (character != 0)
+            PostMessageW(target, WM_CHAR, character, scan | 1);
+        PostMessageW(target, WM_KEYUP, virtualKey, scan | 1 | (1u << 30) | (1u << 31));
+        PumpPending();
+        SetModifiers(false, false);
+    }
+    void Type(const std::wstring& text) {
+        for (wchar_t c : text) {
+            const SHORT scan = c < 0x80 ? VkKeyScanW(c) : -1;
+            Key(scan == -1 ? VK_PROCESSKEY : LOBYTE(scan), c);
+        }
+    }
+    void FocusGrid() {
+        SetFocus(Grid());
+        PumpPending();
+    }
+    CellPosition Current() { return App().Cursor().Current(); }
+
+    // The grid drawn into a bitmap by its own paint (custom draw included).
+    COLORREF PixelAt(int x, int y) {
+        RECT client{};
+        GetClientRect(Grid(), &client);
+        HDC screen = GetDC(Grid());
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageW(Grid(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                     PRF_CLIENT | PRF_ERASEBKGND);
+        const COLORREF pixel = GetPixel(dc, x, y);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(Grid(), screen);
+        return pixel;
+    }
+    // The frame lies one pixel inside the cell's edges (the grid lines):
+    // black at the middle of each of its sides.
+    bool FramedAt(int row, int column) {
+        const RECT r = CellRect(row, column);
+        const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+        return PixelAt(r.left + 1, midY) == kCurrentCellFrame &&
+               PixelAt(r.right - 2, midY) == kCurrentCellFrame &&
+               PixelAt(midX, r.top + 1) == kCurrentCellFrame &&
+               PixelAt(midX, r.bottom - 2) == kCurrentCellFrame;
+    }
+
+    void PutClipboard(const std::wstring& text) {
+        ASSERT_TRUE(OpenClipboard(window_->Handle()));
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+    }
+    std::wstring TakeClipboard() {
+        std::wstring text;
+        if (!OpenClipboard(window_->Handle()))
+            return text;
+        if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+            text = static_cast<const wchar_t*>(GlobalLock(memory));
+            GlobalUnlock(memory);
+        }
+        CloseClipboard();
+        return text;
+    }
+
+    ProgramFolder program_{L"grid"};
+    testing::FakeMessages messages_;
+    testing::FakeShell shell_;
+    std::unique_ptr<MainWindow> window_;
+};
 
 }  // namespace hetian::win32::testkit

@@ -15,7 +15,7 @@
 #include "win32/MainWindow.h"
 #include "win32/Win32Skins.h"
 #include "support/FakePorts.h"
-#include "WindowTestKit.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -26,12 +26,7 @@ using namespace testkit;
 class ScrollBarsWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitCommonControlsForTests();
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
         grid_ = window_->Control(kGrid);
         ShowWindow(window_->Handle(), SW_SHOWNOACTIVATE);

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "WindowTestKit.h"
+#include "MainWindowKit.h"
 #include "support/FakePorts.h"
 #include "win32/AppMessages.h"
 #include "win32/MainWindow.h"
@@ -54,13 +54,10 @@ class ShellGuardsTest : public ::testing::Test {
     void TearDown() override { window_.reset(); }
 
     MainWindow& Open(ShellPort& shell) {
-        MainWindowOptions options;
-        options.programFolder = folder_.Path();
-        options.messages = &messages_;
-        options.shell = &shell;
+        MainWindowOptions options = TestWindowOptions(folder_.Path(), messages_, shell);
         options.files = &files_;
         options.log = &log_;
-        window_ = MainWindow::Create(GetModuleHandleW(nullptr), options);
+        window_ = OpenMainWindow(options);
         EXPECT_NE(window_, nullptr);
         return *window_;
     }
@@ -69,10 +66,7 @@ class ShellGuardsTest : public ::testing::Test {
     int RowCount() {
         return static_cast<int>(SendMessageW(Control(kGrid), LVM_GETITEMCOUNT, 0, 0));
     }
-    void Close() {
-        SendMessageW(window_->Handle(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !window_->Alive(); }));
-    }
+    void Close() { ASSERT_TRUE(CloseAsTheUserDoes(window_)); }
 
     ProgramFolder folder_{L"guards"};
     testing::FakeMessages messages_;

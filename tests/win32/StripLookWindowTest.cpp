@@ -14,7 +14,6 @@
 #include "win32/Dpi.h"
 #include "win32/MainWindow.h"
 #include "support/FakePorts.h"
-#include "WindowTestKit.h"
 #include "MainWindowKit.h"
 
 namespace hetian::win32 {

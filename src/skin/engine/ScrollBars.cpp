@@ -1,3 +1,5 @@
+// ScrollBars: the arrows, track and thumb of a dressed list view's scroll
+// bars painted in the skin's colours over the system's drawing.
 #include "skin/engine/ScrollBars.h"
 
 #include <oleacc.h>

@@ -1,3 +1,5 @@
+// TitleBar: the frame, bar, icon, title and the three caption buttons drawn
+// in the skin's colours, their hit tests, and their clicks carried out.
 #include "skin/engine/TitleBar.h"
 
 #include <commctrl.h>

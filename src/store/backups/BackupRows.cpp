@@ -1,3 +1,5 @@
+// BackupRows: a backup's rows read as the start-up load reads them, for the
+// backup list's row counts and for a restore.
 #include "store/backups/BackupRows.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// BackupKeeper: the backup names (数据-YYYYMMDD-HHMMSS.ini), the listing by
+// time, keeping at most one a minute, and pruning to the newest 30.
 #include "store/backups/Backups.h"
 
 #include <algorithm>
@@ -12,6 +14,28 @@ namespace {
 // the native side; u8path makes it wide on Windows).
 constexpr char kStem[] = "\xE6\x95\xB0\xE6\x8D\xAE-";  // 数据-
 constexpr char kExtension[] = ".ini";
+
+// A backup's temporary file (TempFileName: "<backup>.<pid>.<n>.tmp"; older
+// runs wrote "<backup>.tmp").
+bool IsBackupTemporary(const std::filesystem::path& name) {
+    std::string text = name.u8string();
+    const std::string tmp = ".tmp";
+    if (text.size() < tmp.size() || text.compare(text.size() - tmp.size(), tmp.size(), tmp) != 0)
+        return false;
+    text.resize(text.size() - tmp.size());
+    // ".<pid>.<n>": two runs of digits, each after a dot.
+    const size_t counter = text.find_last_of('.');
+    const size_t pid = counter == std::string::npos || counter == 0
+                           ? std::string::npos
+                           : text.find_last_of('.', counter - 1);
+    auto digits = [&](size_t from, size_t to) {
+        return to > from && text.find_first_not_of("0123456789", from) >= to;
+    };
+    if (pid != std::string::npos && digits(pid + 1, counter) && digits(counter + 1, text.size()))
+        text.resize(pid);
+    LocalTime time;
+    return ParseBackupFileName(std::filesystem::u8path(text), time);
+}
 
 bool LessByTime(const BackupFile& a, const BackupFile& b) {
     return CalendarSeconds(a.time) < CalendarSeconds(b.time);
@@ -119,10 +143,10 @@ BackupKeeper::Result BackupKeeper::Keep(bool force, const std::string_view* curr
 void BackupKeeper::Prune(const std::filesystem::path& keep) {
     // A backup's temporary file that a killed run left behind is never
     // renamed away (the next backup has another name): it goes now.
+    // Only this process writes backups here (it holds the data file's writer
+    // lock), and its own backup is written by now.
     for (const FolderEntry& entry : folders_.ListFiles(folder_)) {
-        std::filesystem::path stem = entry.name;
-        LocalTime time;
-        if (stem.extension() == ".tmp" && ParseBackupFileName(stem.replace_extension(), time))
+        if (IsBackupTemporary(entry.name))
             folders_.RemoveFile(folder_ / entry.name);
     }
     std::vector<BackupFile> backups = List();

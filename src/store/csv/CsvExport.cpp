@@ -1,3 +1,5 @@
+// LedgerToCsv: after a byte order mark, the header line and every row as
+// UTF-8 fields, each quoted only when it must be.
 #include "store/csv/CsvExport.h"
 
 #include "core/GbkText.h"

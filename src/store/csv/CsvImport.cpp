@@ -1,3 +1,5 @@
+// ReadLedgerCsv: the file's encoding told, its records split as RFC 4180
+// gives them, and each column found by its header caption.
 #include "store/csv/CsvImport.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The UTF-8 and GBK validity scans, and a file's encoding told by them (a
+// UTF-8 byte order mark first, taken off).
 #include "store/csv/TextEncoding.h"
 
 #include <cstdint>

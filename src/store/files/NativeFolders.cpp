@@ -1,3 +1,5 @@
+// NativeFolders: the folder port over std::filesystem, every failure an
+// answer (error codes, never exceptions).
 #include <system_error>
 
 #include "store/files/FolderPort.h"

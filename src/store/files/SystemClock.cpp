@@ -1,3 +1,5 @@
+// SystemClock: the local time from the C library, and CalendarSeconds, the
+// seconds of a civil date and time counted from 1970.
 #include <ctime>
 
 #include "store/files/Clock.h"

@@ -1,3 +1,5 @@
+// LayoutStore: the [界面] keys read back only when whole and sensible, and
+// written as comma-separated numbers in one batch.
 #include "store/layout/LayoutStore.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "GridWindowFixture.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {

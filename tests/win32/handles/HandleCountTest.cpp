@@ -11,10 +11,9 @@
 #include <memory>
 
 #include "HandleCounter.h"
-#include "WindowTestKit.h"
+#include "MainWindowKit.h"
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
-#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {

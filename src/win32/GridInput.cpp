@@ -76,8 +76,6 @@ void GridInput::UpdateTip(POINT point) {
 }
 
 GridInput::~GridInput() {
-    if (accelerators_ != nullptr)
-        DestroyAcceleratorTable(accelerators_);
     if (tip_ != nullptr)
         DestroyWindow(tip_);
 }
@@ -93,7 +91,7 @@ bool GridInput::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
             MSG msg{grid_, message, wParam, lParam, 0, {0, 0}};
-            if (accelerators_ != nullptr && TranslateAcceleratorW(mainWindow_, accelerators_, &msg))
+            if (accelerators_ && TranslateAcceleratorW(mainWindow_, accelerators_.Get(), &msg))
                 return true;
             return message == WM_KEYDOWN && OnKeyDown(wParam, lParam);
         }
@@ -248,12 +246,12 @@ void GridInput::ShowContextMenu(LPARAM at) {
         ScreenToClient(grid_, &client);
         OnClickAt(client);
     }
-    HMENU menu = BuildGridMenu(app_);
-    if (menu == nullptr)
+    // The menu stays ours after the call, and goes with `menu`.
+    const Menu menu = BuildGridMenu(app_);
+    if (!menu)
         return;
-    TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y,
+    TrackPopupMenuEx(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y,
                      mainWindow_, nullptr);
-    DestroyMenu(menu);
 }
 
 void GridInput::PasteIntoEditor() {

@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "core/win32/Handles.h"
 #include "ledger/LedgerApp.h"
 
 namespace hetian::win32 {
@@ -58,7 +59,7 @@ class GridInput {
     HWND grid_;
     HWND editor_;
     LedgerApp& app_;
-    HACCEL accelerators_;
+    AcceleratorTable accelerators_;
     HWND tip_ = nullptr;
     CellPosition tipCell_{-1, 0};
     std::wstring tipText_;

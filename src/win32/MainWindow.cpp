@@ -505,7 +505,7 @@ void MainWindow::CreatePorts() {
                       log_};
     layout_ = std::make_unique<LayoutKeeper>(hwnd_, Control(control::kGrid));
     dataDialogs_ =
-        std::make_unique<DataDialogs>(hwnd_, services.messages, [this] { layout_->Reset(); });
+        std::make_unique<DataDialogs>(hwnd_, services.messages, log_, [this] { layout_->Reset(); });
     services.collation = &collation_;
     services.dialogs = dataDialogs_.get();
     app_ = std::make_unique<LedgerApp>(controls, services);

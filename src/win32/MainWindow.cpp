@@ -512,8 +512,9 @@ void MainWindow::CreatePorts() {
     dataDialogs_->SetApp(app_.get());
     clipboard_ = std::make_unique<Win32Clipboard>(hwnd_);
     app_->Rows().SetClipboard(clipboard_.get());
-    gridInput_ = std::make_unique<GridInput>(hwnd_, Control(control::kGrid),
-                                             Control(control::kCellEditor), *app_);
+    gridInput_ =
+        std::make_unique<GridInput>(hwnd_, Control(control::kGrid), Control(control::kCellEditor),
+                                    *app_, *clipboard_, services.messages);
     app_->Grid().SetListener([this](RecordGrid::Change) {
         if (gridChangePending_.exchange(true))
             return;

@@ -18,26 +18,32 @@ class LogPort {
     virtual void Record(TextView line) noexcept = 0;
 };
 
+// Records "<where>: <what>" in the log, if there is one. Never throws.
+inline void RecordStopped(LogPort* log, const char* where, const char* what) noexcept {
+    if (log == nullptr)
+        return;
+    try {
+        log->Record(Text(where) + ": " + what);
+    } catch (...) {
+        // Recording needs memory too; with none left the event is lost.
+    }
+}
+
 // Runs work(); an exception it throws is recorded as "<where>: <what>" in the
 // log (when there is one) and goes no further. True when work returned.
+// Recorded inside the handler: what() may point into the exception, which
+// is gone once the handler ends.
 template <typename Work>
 bool RunGuarded(LogPort* log, const char* where, Work&& work) noexcept {
-    const char* what = "unknown exception";
     try {
         work();
         return true;
     } catch (const std::bad_alloc&) {
-        what = "out of memory";
+        RecordStopped(log, where, "out of memory");
     } catch (const std::exception& e) {
-        what = e.what();
+        RecordStopped(log, where, e.what());
     } catch (...) {
-    }
-    if (log != nullptr) {
-        try {
-            log->Record(Text(where) + ": " + what);
-        } catch (...) {
-            // Recording needs memory too; with none left the event is lost.
-        }
+        RecordStopped(log, where, "unknown exception");
     }
     return false;
 }

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "core/Log.h"
+#include "core/win32/Handles.h"
+
 namespace hetian::win32 {
 
 namespace {
@@ -19,14 +22,18 @@ constexpr int kThreeIds[] = {IDABORT, IDRETRY, IDIGNORE};
 
 LRESULT CALLBACK RenameButtons(int code, WPARAM wParam, LPARAM lParam) {
     const HHOOK hook = pending.hook;
-    if (code == HCBT_ACTIVATE && pending.captions != nullptr) {
-        HWND box = reinterpret_cast<HWND>(wParam);
-        for (size_t i = 0; i < pending.captions->size(); ++i)
-            SetDlgItemTextW(box, pending.ids[i], (*pending.captions)[i].c_str());
-        // Only the box's own activation: a later window of this thread
-        // keeps its captions.
-        pending.captions = nullptr;
-    }
+    // Guarded as every entry from Windows is: nothing may be thrown across
+    // the system's message box (it would keep its own captions).
+    RunGuarded(nullptr, "choice box", [&] {
+        if (code == HCBT_ACTIVATE && pending.captions != nullptr) {
+            HWND box = reinterpret_cast<HWND>(wParam);
+            for (size_t i = 0; i < pending.captions->size(); ++i)
+                SetDlgItemTextW(box, pending.ids[i], (*pending.captions)[i].c_str());
+            // Only the box's own activation: a later window of this thread
+            // keeps its captions.
+            pending.captions = nullptr;
+        }
+    });
     return CallNextHookEx(hook, code, wParam, lParam);
 }
 
@@ -39,12 +46,16 @@ int ShowChoiceBox(const std::wstring& text, const std::wstring& caption,
     const int count = three ? 3 : 2;
     pending.captions = &buttons;
     pending.ids = ids;
-    pending.hook = SetWindowsHookExW(WH_CBT, RenameButtons, nullptr, GetCurrentThreadId());
-    const int pressed =
-        MessageBoxW(nullptr, text.c_str(), caption.c_str(),
-                    (three ? MB_ABORTRETRYIGNORE : MB_YESNO) | MB_ICONWARNING | MB_DEFBUTTON1);
-    if (pending.hook != nullptr)
-        UnhookWindowsHookEx(pending.hook);
+    int pressed = 0;
+    {
+        // The hook lives as long as the box, and no longer.
+        const WindowsHook hook(
+            SetWindowsHookExW(WH_CBT, RenameButtons, nullptr, GetCurrentThreadId()));
+        pending.hook = hook.Get();
+        pressed =
+            MessageBoxW(nullptr, text.c_str(), caption.c_str(),
+                        (three ? MB_ABORTRETRYIGNORE : MB_YESNO) | MB_ICONWARNING | MB_DEFBUTTON1);
+    }
     pending = PendingCaptions{};
     for (int i = 0; i < count; ++i)
         if (ids[i] == pressed)

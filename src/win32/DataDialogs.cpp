@@ -88,6 +88,8 @@ Text SizeText(uint64_t bytes) {
 struct BackupDialogState {
     const std::vector<BackupChoice>* backups;
     HFONT font;
+    LogPort* log;
+    const std::function<void()>* fault;  // see SetFaultForTests
     int chosen = -1;
 };
 
@@ -144,7 +146,7 @@ int DataDialogs::ChooseBackup(const std::vector<BackupChoice>& backups) {
         messages_.Inform(texts::kNoBackupsText, texts::kRestoreTitle);
         return -1;
     }
-    BackupDialogState state{&backups, DialogFont()};
+    BackupDialogState state{&backups, DialogFont(), log_, &fault_};
     EmptyTemplate t = MakeTemplate(DS_CENTER, 260, 170);
     const INT_PTR result = DialogBoxIndirectParamW(
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner_, GWLP_HINSTANCE)), &t.dialog, owner_,
@@ -152,12 +154,15 @@ int DataDialogs::ChooseBackup(const std::vector<BackupChoice>& backups) {
     return result == IDOK ? state.chosen : -1;
 }
 
-INT_PTR CALLBACK DataDialogs::BackupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* state = reinterpret_cast<BackupDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+namespace {
+
+// The backup list's messages, from WM_INITDIALOG on.
+INT_PTR OnBackupMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                        BackupDialogState* state) {
     switch (message) {
         case WM_INITDIALOG: {
-            state = reinterpret_cast<BackupDialogState*>(lParam);
-            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+            if (*state->fault)
+                (*state->fault)();
             SetWindowTextW(dialog, Wide(texts::kRestoreTitle).c_str());
             RECT client{};
             GetClientRect(dialog, &client);
@@ -231,6 +236,24 @@ INT_PTR CALLBACK DataDialogs::BackupProc(HWND dialog, UINT message, WPARAM wPara
     }
 }
 
+}  // namespace
+
+INT_PTR CALLBACK DataDialogs::BackupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    auto* state = reinterpret_cast<BackupDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (state == nullptr)
+        return FALSE;  // before WM_INITDIALOG
+    INT_PTR result = FALSE;
+    if (!RunGuarded(state->log, "backup list",
+                    [&] { result = OnBackupMessage(dialog, message, wParam, lParam, state); }) &&
+        message == WM_INITDIALOG) {
+        // A list that could not be filled offers nothing to choose.
+        EndDialog(dialog, IDCANCEL);
+    }
+    return result;
+}
+
 void DataDialogs::ShowFindBox(const Text& text) {
     if (findBox_ == nullptr) {
         EmptyTemplate t = MakeTemplate(0, 230, 44);
@@ -267,23 +290,31 @@ void DataDialogs::TellNotFound(const Text& text) {
 }
 
 INT_PTR CALLBACK DataDialogs::FindProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        SetWindowLongPtrW(box, DWLP_USER, lParam);
     auto* self = reinterpret_cast<DataDialogs*>(GetWindowLongPtrW(box, DWLP_USER));
+    if (self == nullptr)
+        return FALSE;  // before WM_INITDIALOG
+    INT_PTR result = FALSE;
+    RunGuarded(self->log_, "find box",
+               [&] { result = self->OnFindMessage(box, message, wParam, lParam); });
+    return result;
+}
+
+INT_PTR DataDialogs::OnFindMessage(HWND box, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
-            SetWindowLongPtrW(box, DWLP_USER, lParam);
-            reinterpret_cast<DataDialogs*>(lParam)->OnFindInit(box);
+            OnFindInit(box);
             return FALSE;
         case WM_COMMAND:
-            if (self != nullptr)
-                self->OnFindCommand(LOWORD(wParam), HIWORD(wParam));
+            OnFindCommand(LOWORD(wParam), HIWORD(wParam));
             return TRUE;
         case WM_CLOSE:
             ShowWindow(box, SW_HIDE);
             return TRUE;
         case WM_NCDESTROY:
             // Owned by the main window, the box goes with it.
-            if (self != nullptr)
-                self->findBox_ = nullptr;
+            findBox_ = nullptr;
             return FALSE;
         default:
             return FALSE;
@@ -335,6 +366,8 @@ void DataDialogs::OnFindCommand(int id, int code) {
 }
 
 void DataDialogs::FindFromBox(bool forward) {
+    if (fault_)
+        fault_();
     if (app_ == nullptr)
         return;
     SetDlgItemTextW(findBox_, data_dialog::kFindStatus, L"");

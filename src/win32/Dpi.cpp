@@ -2,6 +2,8 @@
 // program still starts on systems that lack them.
 #include "win32/Dpi.h"
 
+#include "core/win32/Handles.h"
+
 namespace hetian::win32 {
 
 namespace {
@@ -40,10 +42,8 @@ void DeclareDpiAwareness() {
 }
 
 int SystemDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
-    if (screen)
-        ReleaseDC(nullptr, screen);
+    const WindowDC screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : kDesignDpi;
     return dpi > 0 ? dpi : kDesignDpi;
 }
 

@@ -2,6 +2,7 @@
 // the editor's Tab, Enter and wheel.
 #include "win32/GridInput.h"
 
+#include <cstdio>
 #include <string>
 
 #include "core/Conversions.h"
@@ -21,11 +22,14 @@ bool Held(int key) {
 
 }  // namespace
 
-GridInput::GridInput(HWND mainWindow, HWND grid, HWND editor, LedgerApp& app)
+GridInput::GridInput(HWND mainWindow, HWND grid, HWND editor, LedgerApp& app,
+                     ClipboardPort& clipboard, MessagePort& messages)
     : mainWindow_(mainWindow),
       grid_(grid),
       editor_(editor),
       app_(app),
+      clipboard_(clipboard),
+      messages_(messages),
       accelerators_(BuildGridAccelerators()) {
     // A cell is as long as the user makes it: no 30,000-character limit.
     SendMessageW(editor_, EM_SETLIMITTEXT, 0, 0);
@@ -76,8 +80,6 @@ void GridInput::UpdateTip(POINT point) {
 }
 
 GridInput::~GridInput() {
-    if (accelerators_ != nullptr)
-        DestroyAcceleratorTable(accelerators_);
     if (tip_ != nullptr)
         DestroyWindow(tip_);
 }
@@ -93,7 +95,7 @@ bool GridInput::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
             MSG msg{grid_, message, wParam, lParam, 0, {0, 0}};
-            if (accelerators_ != nullptr && TranslateAcceleratorW(mainWindow_, accelerators_, &msg))
+            if (accelerators_ && TranslateAcceleratorW(mainWindow_, accelerators_.Get(), &msg))
                 return true;
             return message == WM_KEYDOWN && OnKeyDown(wParam, lParam);
         }
@@ -248,28 +250,30 @@ void GridInput::ShowContextMenu(LPARAM at) {
         ScreenToClient(grid_, &client);
         OnClickAt(client);
     }
-    HMENU menu = BuildGridMenu(app_);
-    if (menu == nullptr)
+    // The menu stays ours after the call, and goes with `menu`.
+    const Menu menu = BuildGridMenu(app_);
+    if (!menu)
         return;
-    TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y,
+    TrackPopupMenuEx(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y,
                      mainWindow_, nullptr);
-    DestroyMenu(menu);
 }
 
 void GridInput::PasteIntoEditor() {
-    std::wstring text;
-    if (!OpenClipboard(editor_))
+    // Through the clipboard port, which waits a moment for a clipboard that
+    // another program holds, as the grid's paste does.
+    const ClipboardPort::Taken taken = clipboard_.TakeText();
+    if (!taken.had)
         return;
-    if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* data = static_cast<const wchar_t*>(GlobalLock(memory))) {
-            const size_t room = GlobalSize(memory) / sizeof(wchar_t);
-            size_t length = 0;
-            while (length < room && data[length] != L'\0') ++length;
-            text.assign(data, length);
-            GlobalUnlock(memory);
-        }
+    // The port's text is GBK: a character it cannot hold would come as "?".
+    // Refused whole, as the grid's paste refuses it.
+    if (taken.unstorable != 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(taken.unstorable));
+        messages_.Error(Text(texts::kUnstorablePasteText) + code + texts::kUnstorablePasteTail,
+                        texts::kErrorCaption);
+        return;
     }
-    CloseClipboard();
+    const std::wstring text = GbkToWide(taken.text);
     std::wstring oneLine;
     oneLine.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

@@ -19,13 +19,19 @@
 
 #include <string>
 
+#include "core/win32/Handles.h"
 #include "ledger/LedgerApp.h"
+#include "ports/ClipboardPort.h"
+#include "ports/ServicePorts.h"
 
 namespace hetian::win32 {
 
 class GridInput {
   public:
-    GridInput(HWND mainWindow, HWND grid, HWND editor, LedgerApp& app);
+    // The editor's paste takes the clipboard's text through `clipboard` (the
+    // grid's own paste does too) and tells through `messages` why it refuses one.
+    GridInput(HWND mainWindow, HWND grid, HWND editor, LedgerApp& app, ClipboardPort& clipboard,
+              MessagePort& messages);
     ~GridInput();
     GridInput(const GridInput&) = delete;
     GridInput& operator=(const GridInput&) = delete;
@@ -58,7 +64,9 @@ class GridInput {
     HWND grid_;
     HWND editor_;
     LedgerApp& app_;
-    HACCEL accelerators_;
+    ClipboardPort& clipboard_;
+    MessagePort& messages_;
+    AcceleratorTable accelerators_;
     HWND tip_ = nullptr;
     CellPosition tipCell_{-1, 0};
     std::wstring tipText_;

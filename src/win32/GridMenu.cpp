@@ -63,27 +63,27 @@ const GridCommand kGridCommands[] = {
 // clang-format on
 const size_t kGridCommandCount = sizeof kGridCommands / sizeof kGridCommands[0];
 
-HMENU BuildGridMenu(LedgerApp& app) {
-    HMENU menu = CreatePopupMenu();
-    if (menu == nullptr)
-        return nullptr;
+Menu BuildGridMenu(LedgerApp& app) {
+    Menu menu(CreatePopupMenu());
+    if (!menu)
+        return menu;
     for (size_t i = 0; i < kGridCommandCount; ++i) {
         const GridCommand& item = kGridCommands[i];
         if (item.command == 0) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
             continue;
         }
         if (item.text == nullptr)
             continue;
         const bool enabled = item.enabled == nullptr || item.enabled(app);
         const std::wstring text = GbkToWide(item.text);
-        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), item.command,
+        AppendMenuW(menu.Get(), MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), item.command,
                     text.c_str());
     }
     return menu;
 }
 
-HACCEL BuildGridAccelerators() {
+AcceleratorTable BuildGridAccelerators() {
     std::vector<ACCEL> keys;
     for (size_t i = 0; i < kGridCommandCount; ++i) {
         const GridCommand& item = kGridCommands[i];
@@ -91,7 +91,7 @@ HACCEL BuildGridAccelerators() {
             continue;
         keys.push_back(ACCEL{static_cast<BYTE>(FVIRTKEY | item.modifiers), item.key, item.command});
     }
-    return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    return AcceleratorTable(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
 }
 
 bool RunGridCommand(LedgerApp& app, WORD command) {

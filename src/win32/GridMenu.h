@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include "core/win32/Handles.h"
 #include "ledger/LedgerApp.h"
 
 namespace hetian::win32 {
@@ -53,10 +54,11 @@ struct GridCommand {
 extern const GridCommand kGridCommands[];
 extern const size_t kGridCommandCount;
 
-// The context menu, its items greyed as `enabled` says. The caller destroys it.
-HMENU BuildGridMenu(LedgerApp& app);
-// Every key of the table as an accelerator table. The caller destroys it.
-HACCEL BuildGridAccelerators();
+// The context menu, its items greyed as `enabled` says; empty when it could
+// not be made.
+Menu BuildGridMenu(LedgerApp& app);
+// Every key of the table as an accelerator table.
+AcceleratorTable BuildGridAccelerators();
 // Runs the command with that id if the table has it and it is enabled;
 // false for any other id.
 bool RunGridCommand(LedgerApp& app, WORD command);

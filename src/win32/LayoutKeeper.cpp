@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/Log.h"
 #include "ledger/WindowPlacement.h"
 #include "win32/MainLayout.h"
 
@@ -12,15 +13,18 @@ namespace hetian::win32 {
 
 namespace {
 
+// Guarded: a list that cannot grow ends the enumeration, and the window is
+// placed on the monitors listed so far.
 BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    if (GetMonitorInfoW(monitor, &info)) {
-        const RECT& r = info.rcWork;
-        reinterpret_cast<std::vector<ScreenRect>*>(areas)->push_back(
-            {r.left, r.top, r.right, r.bottom});
-    }
-    return TRUE;
+    return RunGuarded(nullptr, "monitor list", [&] {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetMonitorInfoW(monitor, &info)) {
+            const RECT& r = info.rcWork;
+            reinterpret_cast<std::vector<ScreenRect>*>(areas)->push_back(
+                {r.left, r.top, r.right, r.bottom});
+        }
+    });
 }
 
 // The placement's normal rectangle is in workspace coordinates: those of the

@@ -505,15 +505,16 @@ void MainWindow::CreatePorts() {
                       log_};
     layout_ = std::make_unique<LayoutKeeper>(hwnd_, Control(control::kGrid));
     dataDialogs_ =
-        std::make_unique<DataDialogs>(hwnd_, services.messages, [this] { layout_->Reset(); });
+        std::make_unique<DataDialogs>(hwnd_, services.messages, log_, [this] { layout_->Reset(); });
     services.collation = &collation_;
     services.dialogs = dataDialogs_.get();
     app_ = std::make_unique<LedgerApp>(controls, services);
     dataDialogs_->SetApp(app_.get());
     clipboard_ = std::make_unique<Win32Clipboard>(hwnd_);
     app_->Rows().SetClipboard(clipboard_.get());
-    gridInput_ = std::make_unique<GridInput>(hwnd_, Control(control::kGrid),
-                                             Control(control::kCellEditor), *app_);
+    gridInput_ =
+        std::make_unique<GridInput>(hwnd_, Control(control::kGrid), Control(control::kCellEditor),
+                                    *app_, *clipboard_, services.messages);
     app_->Grid().SetListener([this](RecordGrid::Change) {
         if (gridChangePending_.exchange(true))
             return;

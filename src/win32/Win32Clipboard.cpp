@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/GbkText.h"
+#include "core/win32/Handles.h"
 
 namespace hetian::win32 {
 
@@ -41,20 +42,19 @@ bool Win32Clipboard::PutText(const Text& text) {
     if (!clipboard.IsOpen() || !EmptyClipboard())
         return false;
     const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (memory == nullptr)
+    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (!memory)
         return false;
-    void* data = GlobalLock(memory);
-    if (data == nullptr) {
-        GlobalFree(memory);
-        return false;
+    {
+        const LockedGlobal data(memory.Get());
+        if (data.Get() == nullptr)
+            return false;
+        std::memcpy(data.Get(), wide.c_str(), bytes);
     }
-    std::memcpy(data, wide.c_str(), bytes);
-    GlobalUnlock(memory);
-    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
-        GlobalFree(memory);  // still ours when the clipboard did not take it
+    // The clipboard owns the block once it has taken it; until then it is ours.
+    if (SetClipboardData(CF_UNICODETEXT, memory.Get()) == nullptr)
         return false;
-    }
+    memory.Release();
     return true;
 }
 
@@ -63,21 +63,19 @@ ClipboardPort::Taken Win32Clipboard::TakeText() {
     OpenClipboardScope clipboard(owner_);
     if (!clipboard.IsOpen())
         return taken;
-    HANDLE memory = GetClipboardData(CF_UNICODETEXT);
-    if (memory == nullptr)
-        return taken;
-    const auto* data = static_cast<const wchar_t*>(GlobalLock(memory));
-    if (data == nullptr)
+    // The clipboard's own block: locked for the read, never freed here.
+    const LockedGlobal data(GetClipboardData(CF_UNICODETEXT));
+    const auto* chars = static_cast<const wchar_t*>(data.Get());
+    if (chars == nullptr)
         return taken;
     // Up to the terminating zero, never past the block.
-    const size_t room = GlobalSize(memory) / sizeof(wchar_t);
+    const size_t room = data.Size() / sizeof(wchar_t);
     size_t length = 0;
-    while (length < room && data[length] != L'\0') ++length;
-    const std::wstring_view wide(data, length);
+    while (length < room && chars[length] != L'\0') ++length;
+    const std::wstring_view wide(chars, length);
     taken.had = true;
     taken.unstorable = FirstCharacterOutsideGbk(wide);
     taken.text = WideToGbk(wide);
-    GlobalUnlock(memory);
     return taken;
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
 #include <utility>
 
 namespace hetian::win32 {
@@ -91,6 +92,27 @@ struct DestroyMenu {
     static bool Valid(HMENU h) { return h != nullptr; }
     static bool Close(HMENU h) { return ::DestroyMenu(h) != 0; }
 };
+struct DestroyAcceleratorTable {
+    static HACCEL Empty() { return nullptr; }
+    static bool Valid(HACCEL h) { return h != nullptr; }
+    static bool Close(HACCEL h) { return ::DestroyAcceleratorTable(h) != 0; }
+};
+// GlobalFree and LocalFree give back null when they freed the block.
+struct GlobalFree {
+    static HGLOBAL Empty() { return nullptr; }
+    static bool Valid(HGLOBAL h) { return h != nullptr; }
+    static bool Close(HGLOBAL h) { return ::GlobalFree(h) == nullptr; }
+};
+struct LocalFree {
+    static HLOCAL Empty() { return nullptr; }
+    static bool Valid(HLOCAL h) { return h != nullptr; }
+    static bool Close(HLOCAL h) { return ::LocalFree(h) == nullptr; }
+};
+struct UnhookWindowsHookEx {
+    static HHOOK Empty() { return nullptr; }
+    static bool Valid(HHOOK h) { return h != nullptr; }
+    static bool Close(HHOOK h) { return ::UnhookWindowsHookEx(h) != 0; }
+};
 }  // namespace free_with
 
 // A GDI object: font, brush, pen, bitmap or region (DeleteObject).
@@ -110,12 +132,47 @@ using Module = Owned<HMODULE, free_with::FreeLibrary>;
 using KernelHandle = Owned<HANDLE, free_with::CloseHandle>;
 // A search of a folder's names (FindFirstFileW).
 using FindHandle = Owned<HANDLE, free_with::FindClose>;
+// A menu of our own: a popup for TrackPopupMenu stays ours and goes with
+// this object. A menu attached to a window (SetMenu) is destroyed with the
+// window: Release it once attached.
 using Menu = Owned<HMENU, free_with::DestroyMenu>;
+using AcceleratorTable = Owned<HACCEL, free_with::DestroyAcceleratorTable>;
+// A block from GlobalAlloc. Handed to the clipboard (SetClipboardData) it is
+// the system's once the call succeeds: Release it then, keep it otherwise.
+using GlobalMemory = Owned<HGLOBAL, free_with::GlobalFree>;
+// A block the system allocated for us with LocalAlloc (FormatMessage's
+// FORMAT_MESSAGE_ALLOCATE_BUFFER).
+using LocalMemory = Owned<HLOCAL, free_with::LocalFree>;
+// A hook from SetWindowsHookEx, removed as the object goes.
+using WindowsHook = Owned<HHOOK, free_with::UnhookWindowsHookEx>;
 
-// A window's DC from GetDC (null: the screen's), given back with ReleaseDC.
+// A global memory block locked for a scope (GlobalLock), unlocked as the
+// scope ends, whatever way it ends. Get() is null when the lock failed.
+class LockedGlobal {
+  public:
+    explicit LockedGlobal(HGLOBAL memory)
+        : memory_(memory), data_(memory != nullptr ? ::GlobalLock(memory) : nullptr) {}
+    ~LockedGlobal() {
+        if (data_ != nullptr)
+            ::GlobalUnlock(memory_);
+    }
+    LockedGlobal(const LockedGlobal&) = delete;
+    LockedGlobal& operator=(const LockedGlobal&) = delete;
+    void* Get() const { return data_; }
+    // The block's size in bytes (it may be larger than was asked for).
+    size_t Size() const { return data_ != nullptr ? ::GlobalSize(memory_) : 0; }
+
+  private:
+    HGLOBAL memory_;
+    void* data_;
+};
+
+// A window's DC, given back with ReleaseDC: its client area's from GetDC
+// (null: the screen's), or, as a WholeWindowDC, the whole window's with its
+// frame from GetWindowDC.
 class WindowDC {
   public:
-    explicit WindowDC(HWND window) : window_(window), dc_(::GetDC(window)) {}
+    explicit WindowDC(HWND window) : WindowDC(window, ::GetDC(window)) {}
     ~WindowDC() {
         if (dc_ != nullptr)
             ::ReleaseDC(window_, dc_);
@@ -125,9 +182,17 @@ class WindowDC {
     HDC Get() const { return dc_; }
     explicit operator bool() const { return dc_ != nullptr; }
 
+  protected:
+    WindowDC(HWND window, HDC dc) : window_(window), dc_(dc) {}
+
   private:
     HWND window_;
     HDC dc_;
+};
+
+class WholeWindowDC : public WindowDC {
+  public:
+    explicit WholeWindowDC(HWND window) : WindowDC(window, ::GetWindowDC(window)) {}
 };
 
 // An object selected into a DC for a scope; the one it replaced goes back.

@@ -8,8 +8,9 @@
 #include <new>
 #include <utility>
 
-#include "skin/engine/ListViewDress.h"
+#include "core/Log.h"
 #include "core/win32/Handles.h"
+#include "skin/engine/ListViewDress.h"
 #include "skin/engine/Painters.h"
 #include "skin/engine/ScrollBars.h"
 #include "skin/engine/TitleBar.h"
@@ -446,14 +447,12 @@ LRESULT CALLBACK DressedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     bool* const outer = g_passedOn;
     g_passedOn = &passedOn;
     LRESULT result = 0;
-    try {
-        result = HandleDressed(hwnd, message, wParam, lParam, *state);
-    } catch (...) {
-        // Out of memory: nothing is thrown across into Windows, and the
-        // window's own procedure gets the message once, never twice.
-        if (!passedOn)
-            result = DefSubclassProc(hwnd, message, wParam, lParam);
-    }
+    // Out of memory: nothing is thrown across into Windows, and the window's
+    // own procedure gets the message once, never twice.
+    if (!RunGuarded(nullptr, "dressed window",
+                    [&] { result = HandleDressed(hwnd, message, wParam, lParam, *state); }) &&
+        !passedOn)
+        result = DefSubclassProc(hwnd, message, wParam, lParam);
     g_passedOn = outer;
     if (--state->depth == 0 && state->released)
         delete state;
@@ -472,19 +471,25 @@ void DressOne(HWND hwnd, Theme* theme) {
         Release(hwnd, state);
 }
 
+// The enumerations' callbacks are guarded each: a window that cannot be
+// dressed keeps its own look, and the others are still dressed.
 BOOL CALLBACK DressChild(HWND child, LPARAM theme) {
-    if (GetWindowThreadProcessId(child, nullptr) == GetCurrentThreadId())
-        DressOne(child, reinterpret_cast<Theme*>(theme));
+    RunGuarded(nullptr, "dress a child", [&] {
+        if (GetWindowThreadProcessId(child, nullptr) == GetCurrentThreadId())
+            DressOne(child, reinterpret_cast<Theme*>(theme));
+    });
     return TRUE;
 }
 
 BOOL CALLBACK AskTopLevel(HWND top, LPARAM) {
-    DWORD process = 0;
-    const DWORD thread = GetWindowThreadProcessId(top, &process);
-    // Only a window the engine subclassed on its own thread (through that
-    // thread's hook) answers the message; any other ignores it.
-    if (process == GetCurrentProcessId() && thread != GetCurrentThreadId())
-        PostMessageW(top, DressMessage(), 0, 0);
+    RunGuarded(nullptr, "ask a thread", [&] {
+        DWORD process = 0;
+        const DWORD thread = GetWindowThreadProcessId(top, &process);
+        // Only a window the engine subclassed on its own thread (through that
+        // thread's hook) answers the message; any other ignores it.
+        if (process == GetCurrentProcessId() && thread != GetCurrentThreadId())
+            PostMessageW(top, DressMessage(), 0, 0);
+    });
     return TRUE;
 }
 

@@ -111,9 +111,10 @@ void PaintScrollBars(HWND list, ScrollBarsState& state, Theme& theme) {
         return;
     RECT window{};
     GetWindowRect(list, &window);
-    HDC dc = GetWindowDC(list);
-    if (dc == nullptr)
+    const win32::WholeWindowDC frame(list);
+    if (!frame)
         return;
+    const HDC dc = frame.Get();
     if (v)
         PaintBar(dc, state.vertical, true, window, theme);
     if (h)
@@ -124,7 +125,6 @@ void PaintScrollBars(HWND list, ScrollBarsState& state, Theme& theme) {
         OffsetRect(&corner, -window.left, -window.top);
         Fill(dc, corner, theme.Colour(SkinRole::GridBackground));
     }
-    ReleaseDC(list, dc);
 }
 
 bool ScrollBarsChanged(HWND list, const ScrollBarsState& state) {

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/Log.h"
 #include "skin/engine/Dresser.h"
 #include "skin/format/SkinFormat.h"
 #include "skin/engine/Theme.h"
@@ -39,14 +40,12 @@ HWINEVENTHOOK g_creationEvents = nullptr;  // the process's window creations
 HINSTANCE g_module = nullptr;
 
 // Windows created later (a message box, say) are dressed as they come.
+// Every entry from Windows and from the program runs guarded (the engine has
+// no log): out of memory, a window keeps its own look and nothing is thrown
+// across into the caller.
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND) {
-        try {
-            Adopt(reinterpret_cast<HWND>(wParam));
-        } catch (...) {
-            // Out of memory: the window keeps its own look.
-        }
-    }
+    if (code == HCBT_CREATEWND)
+        RunGuarded(nullptr, "creation hook", [&] { Adopt(reinterpret_cast<HWND>(wParam)); });
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -94,7 +93,7 @@ void CALLBACK CreationEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, 
                             DWORD) {
     if (event != EVENT_OBJECT_CREATE || object != OBJID_WINDOW || hwnd == nullptr)
         return;
-    try {
+    RunGuarded(nullptr, "creation event", [&] {
         if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId())
             return;
         if (!ThisThreadHooked())
@@ -103,9 +102,7 @@ void CALLBACK CreationEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, 
         // or the one being made while the thread's input window was made).
         if (CurrentTheme() && !IsAdopted(hwnd))
             DressTree(hwnd);
-    } catch (...) {
-        // Out of memory: the window keeps its own look.
-    }
+    });
 }
 
 // Window creations of every thread of the process, reported in the thread
@@ -119,7 +116,7 @@ void WatchCreations() {
 }
 
 BOOL CALLBACK DressTopLevel(HWND top, LPARAM) {
-    DressTree(top);
+    RunGuarded(nullptr, "dress a window", [&] { DressTree(top); });
     return TRUE;
 }
 
@@ -153,11 +150,9 @@ int Attach(const void* skin, unsigned size) {
 
 extern "C" int __stdcall SkinEngine_Attach(const void* skin, unsigned size, const char*, int, int,
                                            int) {
-    try {
-        return hetian::engine::Attach(skin, size);
-    } catch (...) {
-        return 0;  // out of memory: nothing is thrown across into the caller
-    }
+    int attached = 0;  // out of memory: 0, and nothing thrown across into the caller
+    hetian::RunGuarded(nullptr, "attach", [&] { attached = hetian::engine::Attach(skin, size); });
+    return attached;
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
@@ -167,7 +162,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
             g_module = module;
             break;
         case DLL_THREAD_DETACH:
-            ForgetThisThread();
+            // The lock can fail (std::system_error): the entry then stays.
+            hetian::RunGuarded(nullptr, "thread end", ForgetThisThread);
             break;
         default:
             break;

@@ -114,9 +114,10 @@ void Paint(HWND hwnd, const TitleBarState& state, Theme& theme) {
     const Geometry g = GeometryOf(hwnd);
     if (g.caption.bottom <= g.caption.top)
         return;
-    HDC dc = GetWindowDC(hwnd);
-    if (dc == nullptr)
+    const win32::WholeWindowDC window(hwnd);
+    if (!window)
         return;
+    const HDC dc = window.Get();
     const TitleColours colours = TitleColoursOf(theme, state.active);
     win32::Brush face(CreateSolidBrush(colours.face));
     // The frame around the client area, then the bar.
@@ -170,7 +171,6 @@ void Paint(HWND hwnd, const TitleBarState& state, Theme& theme) {
         FillRect(dc, &r, brush.Get());
         DrawGlyph(dc, button, r, colours.text, IsZoomed(hwnd) != FALSE);
     }
-    ReleaseDC(hwnd, dc);
 }
 
 void Press(HWND hwnd, int button) {

@@ -32,9 +32,8 @@ bool Fail(DWORD error = GetLastError()) {
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const win32::LocalMemory owned(text);  // the system's buffer, ours to free
     std::wstring message = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
-    if (text != nullptr)
-        LocalFree(text);
     while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
                                 message.back() == L' ' || message.back() == L'.'))
         message.pop_back();

@@ -64,11 +64,23 @@ trap 'cleanup; exit 143' TERM
 trap 'cleanup; exit 130' INT
 trap cleanup EXIT
 
-wine "$@" <"${HETIAN_WINE_STDIN:-/dev/null}" >"$tmp/out" 2>"$tmp/err" &
-child=$!
-rc=0
-wait "$child" || rc=$?
-child=
+run_once() {
+  wine "$@" <"${HETIAN_WINE_STDIN:-/dev/null}" >"$tmp/out" 2>"$tmp/err" &
+  child=$!
+  rc=0
+  wait "$child" || rc=$?
+  child=
+}
+run_once "$@"
+# 139: the Unix wine process itself died of SIGSEGV. On a loaded machine
+# Wine 8's loader does so now and then as a process ends, after the program
+# has done its work (a fault of the Windows program is caught by Wine and
+# ends it with the exception's code instead). Such a run says nothing about
+# the program, so it is run once more; a second crash stands as the result.
+if [ "$rc" = 139 ]; then
+  echo "wine-run: the wine process died of SIGSEGV (exit 139); running it once more" >&2
+  run_once "$@"
+fi
 
 if [ "$raw" = 1 ]; then cat "$tmp/out"; else sed 's/\r$//' "$tmp/out"; fi
 sed 's/\r$//' "$tmp/err" >&2

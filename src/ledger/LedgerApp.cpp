@@ -5,7 +5,9 @@
 #include "core/Conversions.h"
 #include "core/GbkText.h"
 #include "core/Texts.h"
+#include "calc/CountsAs.h"
 #include "calc/Recalculation.h"
+#include "editor/GridFindItem.h"
 #include "editor/Modes.h"
 #include "ledger/Instructions.h"
 #include "ledger/PromoLinks.h"
@@ -67,6 +69,9 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
             [this](const std::function<void(GridStep&)>& make) { return rows_.ApplyStep(make); }),
       dataActions_(data_, cursor_, s_.clock ? *s_.clock : SystemClock()) {
     dataActions_.SetDialogs(s_.dialogs);
+    rows_.SetClipboard(s_.clipboard);
+    if (s_.rowsChanged)
+        grid_.SetListener([notice = s_.rowsChanged](RecordGrid::Change) { notice(); });
     // Called on the thread that was saving; the save command tells the
     // user (BackupFailureToTell).
     keeper_.SetFailureHandler([this](const std::filesystem::path&) { backupFailed_ = true; });
@@ -102,6 +107,25 @@ bool LedgerApp::LoadOnCreate() {
     return true;
 }
 
+StoredLayout LedgerApp::ReadLayout() const {
+    return ReadStoredLayout(file_.TakeSnapshot());
+}
+
+bool LedgerApp::StoreLayout(const ColumnLayout& columns, const WindowBox& window) {
+    return hetian::StoreLayout(file_, columns, window);
+}
+
+std::optional<int32_t> LedgerApp::CountsAs(int row, int column) const {
+    // Marked only once a recalculation has read the cells the way it counts.
+    if (!recalculated_ || !IsCountedColumn(column))
+        return std::nullopt;
+    return CountsDifferently(grid_.GetCell(row, column));
+}
+
+int LedgerApp::FindRowByFirstCell(TextView text, int start, bool partial, bool wrap) const {
+    return hetian::FindRowByFirstCell(grid_, text, start, partial, wrap);
+}
+
 void LedgerApp::OnAutosaveTick(AutosavePolicy::Clock::time_point now) {
     if (!loaded_ || closing_ || file_.ReadOnly())
         return;
@@ -129,12 +153,109 @@ void LedgerApp::OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState) {
                               x, y, keyState);
 }
 
+void LedgerApp::ClickCell(int32_t row, int32_t x) {
+    cursor_.OnClick(row, x);
+}
+
+void LedgerApp::MoveCurrentCell(CellMove move, bool extend) {
+    cursor_.Move(move, extend);
+}
+
+void LedgerApp::GoToCell(CellPosition cell) {
+    cursor_.SetCurrent(cell);
+}
+
+void LedgerApp::EditCurrentCell() {
+    cursor_.EditCurrent();
+}
+
+void LedgerApp::StartTyping() {
+    if (!editor_.IsOpen())
+        cursor_.TypeOnGrid(Text());
+}
+
+void LedgerApp::CommitEdit() {
+    if (editor_.IsOpen())
+        editor_.Commit();
+}
+
 void LedgerApp::OnEditorKeyPressed(int32_t keyCode, int32_t keyState) {
     editor_.OnEditorKeyPressed(keyCode, keyState);
 }
 
+void LedgerApp::OnEditorEnterOrTab(int32_t keyCode, bool shift) {
+    cursor_.OnEditorKey(keyCode, shift);
+}
+
 void LedgerApp::OnEditorFocusLost() {
     editor_.OnEditorFocusLost();
+}
+
+void LedgerApp::Import() {
+    dataActions_.Import();
+}
+
+void LedgerApp::Export() {
+    dataActions_.Export();
+}
+
+void LedgerApp::RestoreBackup() {
+    dataActions_.Restore();
+}
+
+void LedgerApp::Undo() {
+    rows_.Undo();
+    // The undone step may have been a sort: the rows are in no known order.
+    data_.ForgetSort();
+}
+
+void LedgerApp::Redo() {
+    rows_.Redo();
+    data_.ForgetSort();
+}
+
+void LedgerApp::Copy() {
+    rows_.Copy();
+}
+
+void LedgerApp::Paste() {
+    rows_.Paste();
+}
+
+void LedgerApp::InsertRowAbove() {
+    rows_.InsertAbove();
+}
+
+void LedgerApp::InsertRowBelow() {
+    rows_.InsertBelow();
+}
+
+void LedgerApp::DeleteSelectedRows() {
+    rows_.DeleteSelected();
+}
+
+void LedgerApp::SelectAll() {
+    rows_.SelectAll();
+}
+
+void LedgerApp::OpenFind() {
+    dataActions_.OpenFind();
+}
+
+void LedgerApp::SetFindText(const Text& text) {
+    dataActions_.SetFindText(text);
+}
+
+bool LedgerApp::FindNext(bool forward) {
+    return dataActions_.FindNext(forward);
+}
+
+void LedgerApp::SortByColumn(int column) {
+    dataActions_.SortBy(column);
+}
+
+void LedgerApp::ResetLayout() {
+    dataActions_.ResetLayout();
 }
 
 void LedgerApp::ToggleInstructions() {

@@ -41,7 +41,7 @@ TEST_F(CommandsTest, FailedSaveSaysSoAndNamesTheFileAndChangesNothing) {
     const std::string before = kHeader + Line(kCountKey, "1") + Line("1", "old" + Bars(19));
     Store(before);
     Start();
-    App().Grid().SetCell(0, 1, "new");
+    Type(0, 1, "new");
     files_.FailReplaces(true);
     App().SaveData();
     RunPosted();
@@ -193,7 +193,7 @@ TEST_F(CommandsTest, WorkerWhoseWorkThrowsEndsItsCommandAndTheProgramGoesOn) {
     const std::string before = kHeader + Line(kCountKey, "1") + Line("1", "old" + Bars(19));
     Store(before);
     Start();
-    App().Grid().SetCell(0, 6, "100");
+    Type(0, 6, "100");
     files_.ThrowOnReplaces(true);
 
     App().SaveData();

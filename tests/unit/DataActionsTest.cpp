@@ -13,68 +13,31 @@
 namespace hetian::testing {
 namespace {
 
-class FakeDataDialogs : public DataDialogPort {
-  public:
-    bool AskExportPath(const Text& defaultName, std::filesystem::path& path) override {
-        asked.push_back("export " + GbkToUtf8(defaultName));
-        path = answerPath;
-        return !answerPath.empty();
-    }
-    bool AskImportPath(std::filesystem::path& path) override {
-        asked.push_back("import");
-        path = answerPath;
-        return !answerPath.empty();
-    }
-    int ChooseBackup(const std::vector<BackupChoice>& backups) override {
-        listed = backups;
-        asked.push_back("backups");
-        return chosen;
-    }
-    void ShowFindBox(const Text& text) override { asked.push_back("find box " + text); }
-    void TellNotFound(const Text& text) override { asked.push_back("not found " + text); }
-    void ResetLayout() override { asked.push_back("reset"); }
-
-    std::vector<std::string> asked;
-    std::filesystem::path answerPath;
-    int chosen = -1;
-    std::vector<BackupChoice> listed;
-};
-
 class DataActionsTest : public LedgerFixture {
   protected:
     void SetUp() override {
-        Services services{messages_, shell_, workers_, ui_, files_, kFolder, nullptr, &log_};
-        services.folders = &folders_;
-        services.clock = &clock_;
-        services.dialogs = &dialogs_;
-        app_ = std::make_unique<LedgerApp>(
-            MainControls{window_, grid_, editor_,
-                         SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
-                         browseMode_, instructions_, panel_},
-            services);
         Store(kHeader + Line(kCountKey, "3") + Line("1", "|Alpha" + Bars(18)) +
               Line("2", "|beta" + Bars(18)) + Line("3", "|alphabet" + Bars(18)));
         Start();
     }
-    FakeDataDialogs dialogs_;
 };
 
 TEST_F(DataActionsTest, ExportProposesTheDaysNameAndACancelWritesNothing) {
-    App().DataMenu().Export();
+    App().Export();
     EXPECT_EQ(dialogs_.asked, std::vector<std::string>{"export 禾田账本-20261230.csv"});
     EXPECT_TRUE(messages_.Taken().empty());
     dialogs_.answerPath = "/out/l.csv";
-    App().DataMenu().Export();
+    App().Export();
     EXPECT_TRUE(files_.Exists("/out/l.csv"));
 }
 
 TEST_F(DataActionsTest, ImportCancelledChangesNothing) {
-    App().DataMenu().Import();
+    App().Import();
     EXPECT_EQ(Rows(), 3);
-    EXPECT_FALSE(App().Rows().CanUndo());
+    EXPECT_FALSE(App().View().CanUndo());
     files_.SetFile("/in/a.csv", "网站名称\r\nx\r\n");
     dialogs_.answerPath = "/in/a.csv";
-    App().DataMenu().Import();
+    App().Import();
     EXPECT_EQ(Rows(), 4);
 }
 
@@ -82,7 +45,7 @@ TEST_F(DataActionsTest, RestoreListsTimeRowsAndSizeAndTakesTheChosenOne) {
     const std::string older = kHeader + Line(kCountKey, "1") + Line("1", "|old" + Bars(18));
     files_.SetFile(BackupFolderPath(kFolder) / BackupFileName({2026, 12, 29, 8, 0, 0}), older);
     files_.SetFile(BackupFolderPath(kFolder) / BackupFileName({2026, 12, 30, 8, 30, 5}), "x");
-    App().DataMenu().Restore();  // cancelled
+    App().RestoreBackup();  // cancelled
     ASSERT_EQ(dialogs_.listed.size(), 2u);
     EXPECT_EQ(dialogs_.listed[0].time, "2026-12-30 08:30:05");
     EXPECT_EQ(dialogs_.listed[0].rows, 0);
@@ -90,28 +53,28 @@ TEST_F(DataActionsTest, RestoreListsTimeRowsAndSizeAndTakesTheChosenOne) {
     EXPECT_EQ(dialogs_.listed[1].bytes, older.size());
     EXPECT_EQ(Rows(), 3);
     dialogs_.chosen = 1;
-    App().DataMenu().Restore();
+    App().RestoreBackup();
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(Cell(0, 2), "old");
 }
 
 TEST_F(DataActionsTest, FindMovesTheCurrentCellAndSaysWhenNothingMatches) {
-    App().DataMenu().FindNext(true);  // no text yet: the box opens
+    App().FindNext(true);  // no text yet: the box opens
     EXPECT_EQ(dialogs_.asked, std::vector<std::string>{"find box "});
-    App().DataMenu().SetFindText("ALPHA");
-    ASSERT_TRUE(App().DataMenu().FindNext(true));
-    const CellPosition first = App().Cursor().Current();
-    ASSERT_TRUE(App().DataMenu().FindNext(true));
-    const CellPosition second = App().Cursor().Current();
+    App().SetFindText("ALPHA");
+    ASSERT_TRUE(App().FindNext(true));
+    const CellPosition first = App().View().CurrentCell();
+    ASSERT_TRUE(App().FindNext(true));
+    const CellPosition second = App().View().CurrentCell();
     EXPECT_EQ(first.column, 2);
     EXPECT_NE(first.row, second.row);
     EXPECT_EQ(grid_.selected, (std::vector<std::pair<int, int>>{{second.row, second.row}}));
-    ASSERT_TRUE(App().DataMenu().FindNext(false));
-    EXPECT_EQ(App().Cursor().Current(), first);
-    App().DataMenu().SetFindText("gamma");
-    EXPECT_FALSE(App().DataMenu().FindNext(true));
+    ASSERT_TRUE(App().FindNext(false));
+    EXPECT_EQ(App().View().CurrentCell(), first);
+    App().SetFindText("gamma");
+    EXPECT_FALSE(App().FindNext(true));
     EXPECT_EQ(dialogs_.asked.back(), "not found gamma");
-    EXPECT_EQ(App().Cursor().Current(), first);
+    EXPECT_EQ(App().View().CurrentCell(), first);
 }
 
 }  // namespace

@@ -39,9 +39,37 @@ class DataCommandsTest : public LedgerFixture {
     Text LastText() { return messages_.Taken().back().text; }
     // A change and a save (a save of unchanged rows writes nothing).
     void ChangeAndSave(const std::string& site) {
-        App().Grid().SetCell(0, 2, Utf8ToGbk(site));
+        Type(0, 2, Utf8ToGbk(site));
         App().SaveData();
         RunPosted();
+    }
+    // 导入 and 导出 with the file the user picks in the dialog.
+    void ImportFrom(const std::filesystem::path& path) {
+        dialogs_.answerPath = path;
+        App().Import();
+    }
+    void ExportTo(const std::filesystem::path& path) {
+        dialogs_.answerPath = path;
+        App().Export();
+    }
+    // The backup list 恢复备份 shows (and cancels), newest first.
+    std::vector<BackupChoice> ListBackups() {
+        dialogs_.chosen = -1;
+        App().RestoreBackup();
+        return dialogs_.listed;
+    }
+    // 恢复备份 with the backup at that place in the list.
+    void RestoreListed(int index) {
+        dialogs_.chosen = index;
+        App().RestoreBackup();
+    }
+    // The CSV the ledger's rows as shown make.
+    std::string ShownAsCsv() {
+        std::vector<RecordGrid::Row> rows;
+        for (int r = 0; r < Rows(); ++r) rows.push_back(App().View().Row(r));
+        RecordGrid shown;
+        shown.AppendRows(std::move(rows));
+        return LedgerToCsv(shown);
     }
 };
 
@@ -49,7 +77,7 @@ TEST_F(DataCommandsTest, ImportAppendsNumberedRowsAndChangesNoFile) {
     StartWithSites({"甲"});
     const std::string before = Stored();
     files_.SetFile("/in/a.csv", "\xEF\xBB\xBF网站名称,是否到账\r\n乙,是\r\n丙|丁,否\r\n");
-    EXPECT_EQ(App().Data().ImportCsv("/in/a.csv"), 2);
+    ImportFrom("/in/a.csv");
     EXPECT_EQ(Sites(), (std::vector<std::string>{"甲", "乙", "丙｜丁"}));
     EXPECT_EQ(Cell(1, 0), "2");
     EXPECT_EQ(Cell(2, 0), "3");
@@ -77,7 +105,7 @@ TEST_F(DataCommandsTest, ARefusedImportSaysWhyAndChangesNothing) {
         else
             files_.RemoveFile("/in/b.csv");
         const size_t shownBefore = messages_.Taken().size();
-        EXPECT_EQ(App().Data().ImportCsv("/in/b.csv"), -1) << c.what;
+        ImportFrom("/in/b.csv");
         EXPECT_EQ(Sites(), (std::vector<std::string>{"甲", "乙"})) << c.what;
         ASSERT_EQ(messages_.Taken().size(), shownBefore + 1) << c.what;
         EXPECT_EQ(messages_.Taken().back().kind, "error") << c.what;
@@ -88,12 +116,12 @@ TEST_F(DataCommandsTest, ARefusedImportSaysWhyAndChangesNothing) {
 
 TEST_F(DataCommandsTest, ExportWritesTheGridAndAFailureNamesTheFile) {
     StartWithSites({"甲", "乙"});
-    ASSERT_TRUE(App().Data().ExportCsv("/out/x.csv"));
+    ExportTo("/out/x.csv");
     std::string bytes;
     ASSERT_TRUE(files_.GetFile("/out/x.csv", bytes));
-    EXPECT_EQ(bytes, LedgerToCsv(App().Grid()));
+    EXPECT_EQ(bytes, ShownAsCsv());
     files_.SetFolderReadOnly("/out");
-    EXPECT_FALSE(App().Data().ExportCsv("/out/y.csv"));
+    ExportTo("/out/y.csv");
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"inform", "error"}));
     EXPECT_NE(LastText().find(texts::kExportFailedText), Text::npos);
     EXPECT_NE(LastText().find("/out/y.csv"), Text::npos);
@@ -114,10 +142,13 @@ TEST_F(DataCommandsTest, ABackupFailureIsToldOnceAndOnlyAfterASaveThatWorked) {
 
 TEST_F(DataCommandsTest, ABackupFailureThatALaterBackupMadeGoodIsNotTold) {
     StartWithSites({"甲"});
-    // A write of the data file outside a save (the totals, the skin key)
-    // whose backup fails while the disk is full...
+    // A write of the data file outside a save (the totals of a
+    // recalculation; the skin key is another) whose backup fails while the
+    // disk is full...
     files_.SetFolderReadOnly(BackupFolderPath(kFolder));
-    ASSERT_TRUE(App().File().WriteItem("a", "b", "c"));
+    App().Recalculate();
+    RunPosted();
+    ASSERT_NE(Stored().find(kIncomeKey), std::string::npos) << "the totals are written";
     // ...then space again: the save's own backup is written, so the file it
     // replaces is kept and there is nothing to tell.
     files_.SetFolderReadOnly(BackupFolderPath(kFolder), false);
@@ -144,30 +175,29 @@ TEST_F(DataCommandsTest, AFailedSaveIsToldAloneEvenWhenItsBackupFailedToo) {
 TEST_F(DataCommandsTest, RestoreKeepsTheCurrentFileFirstAndTakesTheBackupsRows) {
     StartWithSites({"甲", "乙"});
     ChangeAndSave("甲1");  // the first backup: the file as stored
-    const std::vector<BackupFile> first = App().Backups().List();
-    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(ListBackups().size(), 1u);
     App().AddRow();
     clock_.Advance(5);  // within the minute: no second backup
     ChangeAndSave("改");
     const std::string saved = Stored();
 
-    const std::vector<BackupListRow> list = App().Data().ListBackups();
+    const std::vector<BackupChoice> list = ListBackups();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].rows, 2);
     clock_.Advance(1);
-    ASSERT_TRUE(App().Data().RestoreBackup(list[0].path));
+    RestoreListed(0);
     EXPECT_EQ(Sites(), (std::vector<std::string>{"甲", "乙"}));
     EXPECT_EQ(Cell(1, 0), "2");
     // The file being given up was kept, even within the minute; the data
     // file itself is untouched until the next save.
-    const std::vector<BackupListRow> after = App().Data().ListBackups();
+    const std::vector<BackupChoice> after = ListBackups();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].rows, 3);
     EXPECT_EQ(Stored(), saved);
     App().SaveData();
     RunPosted();
     EXPECT_NE(Stored(), saved);
-    EXPECT_EQ(App().Data().ListBackups()[0].rows, 3);
+    EXPECT_EQ(ListBackups()[0].rows, 3);
 }
 
 TEST_F(DataCommandsTest, AnUnreadableBackupIsRefused) {
@@ -175,8 +205,8 @@ TEST_F(DataCommandsTest, AnUnreadableBackupIsRefused) {
     const std::filesystem::path bad = BackupFolderPath(kFolder) / BackupFileName(clock_.now);
     files_.SetFile(bad, "x");
     files_.SetUnreadable(bad);
-    EXPECT_EQ(App().Data().ListBackups().at(0).rows, -1);
-    EXPECT_FALSE(App().Data().RestoreBackup(bad));
+    EXPECT_EQ(ListBackups().at(0).rows, -1);
+    RestoreListed(0);
     EXPECT_EQ(Sites(), std::vector<std::string>{"甲"});
     EXPECT_EQ(Kinds(), std::vector<std::string>{"error"});
 }
@@ -185,13 +215,17 @@ TEST_F(DataCommandsTest, SortReordersAndRenumbersAndASecondClickReverses) {
     StartWithSites({"c", "a", "b", "a2"});
     // 投资金额 (column 6): numbers by value, ties stable.
     const char* amounts[] = {"100", "20", "100", "3"};
-    for (int r = 0; r < 4; ++r) App().Grid().SetCell(r, 6, amounts[r]);
-    EXPECT_EQ(App().Data().SortByColumn(6).descending, false);
+    for (int r = 0; r < 4; ++r) Type(r, 6, amounts[r]);
+    App().SortByColumn(6);
+    EXPECT_EQ(App().View().Sort().column, 6);
+    EXPECT_EQ(App().View().Sort().descending, false);
     EXPECT_EQ(Sites(), (std::vector<std::string>{"a2", "a", "c", "b"}));
     for (int r = 0; r < 4; ++r) EXPECT_EQ(Cell(r, 0), std::to_string(r + 1));
-    EXPECT_EQ(App().Data().SortByColumn(6).descending, true);
+    App().SortByColumn(6);
+    EXPECT_EQ(App().View().Sort().descending, true);
     EXPECT_EQ(Sites(), (std::vector<std::string>{"c", "b", "a", "a2"}));  // ties keep order
-    EXPECT_EQ(App().Data().SortByColumn(2).descending, false);  // another column: ascending
+    App().SortByColumn(2);
+    EXPECT_EQ(App().View().Sort().descending, false);  // another column: ascending
     EXPECT_EQ(Sites(), (std::vector<std::string>{"a", "a2", "b", "c"}));
 }
 
@@ -205,31 +239,31 @@ TEST_F(DataCommandsTest, ImportRestoreAndSortAreOneUndoStepEach) {
         {"import",
          [this] {
              files_.SetFile("/in/u.csv", "网站名称\r\nx\r\ny\r\n");
-             App().Data().ImportCsv("/in/u.csv");
+             ImportFrom("/in/u.csv");
          },
          {"b", "a", "c", "x", "y"}},
         {"restore",
          [this] {
              const auto path = BackupFolderPath(kFolder) / BackupFileName({2020, 1, 1, 0, 0, 0});
              files_.SetFile(path, kHeader + Line(kCountKey, "1") + Line("1", "|z" + Bars(18)));
-             App().Data().RestoreBackup(path);
+             RestoreListed(0);
          },
          {"z"}},
-        {"sort", [this] { App().Data().SortByColumn(2); }, {"a", "b", "c"}},
+        {"sort", [this] { App().SortByColumn(2); }, {"a", "b", "c"}},
     };
     StartWithSites({"b", "a", "c"});
     for (const Case& c : cases) {
         c.run();
         EXPECT_EQ(Sites(), c.after) << c.what;
         for (int r = 0; r < Rows(); ++r) EXPECT_EQ(Cell(r, 0), std::to_string(r + 1)) << c.what;
-        ASSERT_TRUE(App().Rows().CanUndo()) << c.what;
-        App().Rows().Undo();
+        ASSERT_TRUE(App().View().CanUndo()) << c.what;
+        App().Undo();
         EXPECT_EQ(Sites(), (std::vector<std::string>{"b", "a", "c"})) << c.what;
         EXPECT_EQ(Cell(2, 0), "3") << c.what;
-        EXPECT_FALSE(App().Rows().CanUndo()) << c.what;  // one step, all of it
-        App().Rows().Redo();
+        EXPECT_FALSE(App().View().CanUndo()) << c.what;  // one step, all of it
+        App().Redo();
         EXPECT_EQ(Sites(), c.after) << c.what;
-        App().Rows().Undo();
+        App().Undo();
     }
 }
 

@@ -50,6 +50,8 @@ class LedgerFixture : public ::testing::Test {
         Services services{messages_, shell_, workers, ui_, files_, kFolder, skins, &log_};
         services.folders = &folders_;
         services.clock = &clock_;
+        services.dialogs = &dialogs_;
+        services.clipboard = &clipboard_;
         app_ = std::make_unique<LedgerApp>(
             MainControls{window_, grid_, editor_,
                          SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
@@ -70,8 +72,16 @@ class LedgerFixture : public ::testing::Test {
     }
     // What the UI thread does once a command's worker has posted its result.
     void RunPosted() { ui_.Drain(); }
-    int Rows() { return App().Grid().RowCount(); }
-    Text Cell(int row, int column) { return App().Grid().GetCell(row, column); }
+    int Rows() { return App().View().RowCount(); }
+    Text Cell(int row, int column) { return App().View().Cell(row, column); }
+    // The user types `text` into the cell: it becomes current, F2 opens the
+    // editor on it, and the editor is left (one undo step, as any edit).
+    void Type(int row, int column, const Text& text) {
+        App().GoToCell({row, column});
+        App().EditCurrentCell();
+        editor_.SetText(text);
+        App().CommitEdit();
+    }
 
     FakeControl window_{"", {50, 50, 789, 683}};
     FakeGridView grid_;
@@ -88,6 +98,8 @@ class LedgerFixture : public ::testing::Test {
     MemoryFileSystem files_;
     MemoryFolders folders_{files_};
     TestClock clock_;
+    FakeDataDialogs dialogs_;
+    FakeClipboard clipboard_;
     std::unique_ptr<LedgerApp> app_;
 };
 

@@ -33,13 +33,12 @@ TEST_P(RecalculationRowTest, DerivesTheFiveColumns) {
     const RowCase& c = GetParam();
     Start();
     App().AddRow();
-    RecordGrid& grid = App().Grid();
-    grid.SetCell(0, column::kInvested, c.invested);
-    grid.SetCell(0, column::kSiteReward, c.siteReward);
-    grid.SetCell(0, column::kUplineCashBack, c.uplineCashBack);
-    grid.SetCell(0, column::kReferralReward, c.referralReward);
-    grid.SetCell(0, column::kReferrals, c.referrals);
-    grid.SetCell(0, column::kDownlineCashBack, c.downlineCashBack);
+    Type(0, column::kInvested, c.invested);
+    Type(0, column::kSiteReward, c.siteReward);
+    Type(0, column::kUplineCashBack, c.uplineCashBack);
+    Type(0, column::kReferralReward, c.referralReward);
+    Type(0, column::kReferrals, c.referrals);
+    Type(0, column::kDownlineCashBack, c.downlineCashBack);
     App().Recalculate();
     RunPosted();
     EXPECT_EQ(Cell(0, column::kReferralProfit), c.referralProfit);
@@ -92,8 +91,7 @@ TEST_F(LedgerFixture, RecalculationTotalsAllRowsExactlyAndStoresThem) {
         {{6, "1500000000"}, {12, "typed"}, {16, "over"}}};
     for (size_t r = 0; r < rows.size(); ++r) {
         App().AddRow();
-        for (auto& [column, text] : rows[r])
-            App().Grid().SetCell(static_cast<int>(r), column, text);
+        for (auto& [column, text] : rows[r]) Type(static_cast<int>(r), column, text);
     }
     App().Recalculate();
     RunPosted();
@@ -116,9 +114,9 @@ TEST_F(LedgerFixture, RecalculationTotalsPast64BitsAreExact) {
     Start();
     for (int r = 0; r < 3; ++r) {
         App().AddRow();
-        App().Grid().SetCell(r, column::kReferralReward, "-2147483648");
-        App().Grid().SetCell(r, column::kReferrals, "-2147483648");
-        App().Grid().SetCell(r, column::kDownlineCashBack, "2147483647");
+        Type(r, column::kReferralReward, "-2147483648");
+        Type(r, column::kReferrals, "-2147483648");
+        Type(r, column::kDownlineCashBack, "2147483647");
     }
     App().Recalculate();
     RunPosted();
@@ -174,7 +172,7 @@ TEST_F(LedgerFixture, RecalculationThatCannotWriteStillShowsTheTotals) {
     Store(before);
     Start();
     App().AddRow();
-    App().Grid().SetCell(0, column::kInvested, "42");
+    Type(0, column::kInvested, "42");
     files_.FailReplaces(true);
     App().Recalculate();
     RunPosted();

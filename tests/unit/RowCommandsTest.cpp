@@ -14,17 +14,6 @@
 namespace hetian::testing {
 namespace {
 
-class FakeClipboard : public ClipboardPort {
-  public:
-    bool PutText(const Text& text) override {
-        held = text;
-        return true;
-    }
-    Taken TakeText() override { return Taken{true, held, unstorable}; }
-    Text held;
-    uint32_t unstorable = 0;
-};
-
 class RowCommandsTest : public LedgerFixture {
   protected:
     // A started ledger of `rows` rows: column 0 the number, column 1 "a<n>",
@@ -36,7 +25,6 @@ class RowCommandsTest : public LedgerFixture {
                          "a" + std::to_string(r) + "|b" + std::to_string(r) + "|" + Bars(17));
         Store(file);
         Start();
-        App().Rows().SetClipboard(&clipboard_);
         grid_.rowCount = [this] { return Rows(); };
     }
     // Column 1 of every row, joined by blanks: what the rows are.
@@ -69,21 +57,20 @@ class RowCommandsTest : public LedgerFixture {
         }
         return lines;
     }
-    FakeClipboard clipboard_;
 };
 
 TEST_F(RowCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
     StartWith(6);
     grid_.selected = {{1, 2}, {4, 4}};
-    App().Rows().DeleteSelected();
+    App().DeleteSelectedRows();
     EXPECT_EQ(Column1(), "a1 a4 a6");
     EXPECT_TRUE(NumbersAreOneToN());
     // The current cell is on the first row after the removed one.
-    EXPECT_EQ(App().Cursor().Current().row, 1);
-    App().Rows().Undo();
+    EXPECT_EQ(App().View().CurrentCell().row, 1);
+    App().Undo();
     EXPECT_EQ(Column1(), "a1 a2 a3 a4 a5 a6");
     EXPECT_TRUE(NumbersAreOneToN());
-    App().Rows().Redo();
+    App().Redo();
     EXPECT_EQ(Column1(), "a1 a4 a6");
     EXPECT_EQ(grid_.shownRowCount, 3);
     // The save writes the three rows under 1..3 and the count 3, and empties
@@ -93,7 +80,7 @@ TEST_F(RowCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
     EXPECT_EQ(saved, (std::vector<std::string>{"1=a1|b1|" + Bars(17), "2=a4|b4|" + Bars(17),
                                                "3=a6|b6|" + Bars(17), "4=", "5=", "6="}));
     EXPECT_NE(Stored().find(Line(kCountKey, "3")), std::string::npos);
-    App().Rows().Undo();
+    App().Undo();
     EXPECT_EQ(Rows(), 6);
 }
 
@@ -102,7 +89,7 @@ TEST_F(RowCommandsTest, DeletedRowsStayDeletedOverRestarts) {
     // start: rows the user deleted must never come back that way.
     StartWith(5);
     grid_.selected = {{3, 4}};
-    App().Rows().DeleteSelected();
+    App().DeleteSelectedRows();
     App().SaveData();
     RunPosted();
     for (int start = 0; start < 3; ++start) {
@@ -117,54 +104,54 @@ TEST_F(RowCommandsTest, DeletedRowsStayDeletedOverRestarts) {
 
 TEST_F(RowCommandsTest, DeleteWithoutSelectionTakesTheCurrentRowAndDeletingAllLeavesNoCurrentCell) {
     StartWith(3);
-    App().Cursor().SetCurrent({2, 1});
+    App().GoToCell({2, 1});
     grid_.selected.clear();
-    App().Rows().DeleteSelected();
+    App().DeleteSelectedRows();
     EXPECT_EQ(Column1(), "a1 a2");
     grid_.selected = {{0, 1}};
-    App().Rows().DeleteSelected();
+    App().DeleteSelectedRows();
     EXPECT_EQ(Rows(), 0);
-    EXPECT_EQ(App().Cursor().Current().row, -1);
-    App().Rows().DeleteSelected();  // nothing left: no step
-    App().Rows().Undo();
+    EXPECT_EQ(App().View().CurrentCell().row, -1);
+    App().DeleteSelectedRows();  // nothing left: no step
+    App().Undo();
     EXPECT_EQ(Column1(), "a1 a2");
 }
 
 TEST_F(RowCommandsTest, InsertAboveAndBelowTheSelection) {
     StartWith(3);
     grid_.selected = {{1, 1}};
-    App().Rows().InsertAbove();
+    App().InsertRowAbove();
     EXPECT_EQ(Column1(), "a1  a2 a3");
     EXPECT_TRUE(NumbersAreOneToN());
-    EXPECT_EQ(App().Cursor().Current().row, 1);
+    EXPECT_EQ(App().View().CurrentCell().row, 1);
     grid_.selected = {{2, 3}};
-    App().Rows().InsertBelow();
+    App().InsertRowBelow();
     EXPECT_EQ(Column1(), "a1  a2 a3 ");
     EXPECT_TRUE(NumbersAreOneToN());
-    App().Rows().Undo();
-    App().Rows().Undo();
+    App().Undo();
+    App().Undo();
     EXPECT_EQ(Column1(), "a1 a2 a3");
 }
 
 TEST_F(RowCommandsTest, CopyGivesSelectedRowsOrTheCurrentCellAsTabSeparatedText) {
     StartWith(3);
-    App().Grid().SetCell(1, 3, "x\ty");
+    Type(1, 3, "x\ty");
     grid_.selected = {{0, 1}};
-    App().Rows().Copy();
+    App().Copy();
     const std::string tail(16, '\t');
     EXPECT_EQ(clipboard_.held, "1\ta1\tb1\t" + tail + "\r\n2\ta2\tb2\t\"x\ty\"" + tail + "\r\n");
-    App().Cursor().SetCurrent({2, 2});
-    App().Rows().Copy();
+    App().GoToCell({2, 2});
+    App().Copy();
     EXPECT_EQ(clipboard_.held, "b3\r\n");
 }
 
 TEST_F(RowCommandsTest, PasteFillsFromTheCurrentCellAppendsRowsAndIsOneUndoStep) {
     StartWith(3);
-    App().Cursor().SetCurrent({1, 18});
+    App().GoToCell({1, 18});
     // Three rows of three cells from the current cell on: the third cell of
     // each row falls beyond column 19 and is dropped; row 4 is appended.
     clipboard_.held = "p|q\tr\ts\r\n\"two\r\nlines\"\tt\r\nu\tv\r\n";
-    App().Rows().Paste();
+    App().Paste();
     EXPECT_EQ(Rows(), 4);
     EXPECT_EQ(Cell(1, 18), "p\xA3\xFCq");  // p｜q
     EXPECT_EQ(Cell(1, 19), "r");
@@ -173,23 +160,23 @@ TEST_F(RowCommandsTest, PasteFillsFromTheCurrentCellAppendsRowsAndIsOneUndoStep)
     EXPECT_EQ(Cell(3, 18), "u");
     EXPECT_EQ(Cell(3, 19), "v");
     EXPECT_EQ(grid_.shownRowCount, 4);
-    App().Rows().Undo();
+    App().Undo();
     EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(Cell(1, 18), "");
     EXPECT_EQ(Cell(2, 18), "");
-    EXPECT_FALSE(App().Rows().CanUndo());
+    EXPECT_FALSE(App().View().CanUndo());
 }
 
 TEST_F(RowCommandsTest, PasteOfACharacterGbkCannotHoldIsRefusedAndSaysWhich) {
     StartWith(2);
-    App().Cursor().SetCurrent({0, 1});
+    App().GoToCell({0, 1});
     clipboard_.held = "x?y";
     clipboard_.unstorable = 0x1F600;
-    App().Rows().Paste();
+    App().Paste();
     EXPECT_EQ(Cell(0, 1), "a1");
     ASSERT_EQ(messages_.Taken().size(), 1u);
     EXPECT_NE(messages_.Taken()[0].text.find("U+1F600"), Text::npos);
-    EXPECT_FALSE(App().Rows().CanUndo());
+    EXPECT_FALSE(App().View().CanUndo());
 }
 
 TEST_F(RowCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculationRestoresOnlyIt) {
@@ -197,20 +184,17 @@ TEST_F(RowCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculati
     App().AddRow();
     RunPosted();
     EXPECT_EQ(Rows(), 3);
-    EXPECT_EQ(App().Cursor().Current().row, 2);
+    EXPECT_EQ(App().View().CurrentCell().row, 2);
     EXPECT_EQ(grid_.shownRow, 2);
-    App().Rows().Undo();
+    App().Undo();
     EXPECT_EQ(Rows(), 2);
 
-    App().Grid().SetCell(0, 6, "100");  // 投资金额 of row 1, loaded as is
-    grid_.currentRow = 0;
-    App().Editor().BeginEditCell(0, 6);
-    editor_.SetText("200");
-    App().Editor().Commit();
+    Type(0, 6, "100");  // 投资金额 of row 1
+    Type(0, 6, "200");
     App().Recalculate();
     RunPosted();
     const Text derived = Cell(0, 12);
-    App().Rows().Undo();
+    App().Undo();
     EXPECT_EQ(Cell(0, 6), "100");
     EXPECT_EQ(Cell(0, 12), derived);  // what the recalculation wrote stays
 }
@@ -222,12 +206,12 @@ TEST_F(RowCommandsTest, AnAppendNoticedAfterARowCommandMakesNoUndoStepForAnother
     StartWith(2);
     App().AddRow();  // row 2 appended; its notice not yet handled
     grid_.selected = {{0, 0}};
-    App().Rows().InsertAbove();
+    App().InsertRowAbove();
     RunPosted();
     EXPECT_EQ(Column1(), " a1 a2 ");
-    App().Rows().Undo();  // the insert
+    App().Undo();  // the insert
     EXPECT_EQ(Column1(), "a1 a2 ");
-    EXPECT_FALSE(App().Rows().CanUndo());
+    EXPECT_FALSE(App().View().CanUndo());
 }
 
 TEST(TabSeparatedText, ReadsWhatItWritesAndWhatSpreadsheetsWrite) {

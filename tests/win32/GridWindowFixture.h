@@ -26,7 +26,8 @@ constexpr int kReferralsColumn = 11;  // 推广人数
 
 class GridWindowTest : public ::testing::Test {
   public:
-    void SetUp() override {
+    void SetUp() override { Open(); }
+    void Open() {
         InitCommonControlsForTests();
         MainWindowOptions options;
         options.programFolder = program_.Path();
@@ -47,16 +48,20 @@ class GridWindowTest : public ::testing::Test {
     int RowCount() { return static_cast<int>(SendMessageW(Grid(), LVM_GETITEMCOUNT, 0, 0)); }
     std::wstring Cell(int row, int column) { return GridCell(Grid(), row, column); }
 
-    // Rows "1".."n", column c of row r holding "r<r>c<c>".
+    // Rows "1".."n", column c of row r holding "r<r>c<c>": the window is
+    // opened again over a data file that holds them.
     void FillRows(int rows) {
-        std::vector<RecordGrid::Row> all(static_cast<size_t>(rows));
+        window_.reset();
+        std::string file = "[\xCA\xFD\xBE\xDD]\r\n\xD7\xDC\xCA\xFD=" + std::to_string(rows) +
+                           "\r\n";  // [数据], 总数
         for (int r = 0; r < rows; ++r) {
-            all[static_cast<size_t>(r)][0] = std::to_string(r + 1);
+            file += std::to_string(r + 1) + "=";
             for (int c = 1; c < RecordGrid::kColumns; ++c)
-                all[static_cast<size_t>(r)][static_cast<size_t>(c)] =
-                    "r" + std::to_string(r) + "c" + std::to_string(c);
+                file += "r" + std::to_string(r) + "c" + std::to_string(c) + "|";
+            file += "\r\n";
         }
-        App().Grid().AppendRows(std::move(all));
+        ASSERT_TRUE(WriteFileBytes(DataFilePath(program_.Path()), file));
+        Open();
         ASSERT_TRUE(PumpUntil([&] { return RowCount() == rows; }));
     }
     RECT CellRect(int row, int column) {
@@ -105,7 +110,7 @@ class GridWindowTest : public ::testing::Test {
         SetFocus(Grid());
         PumpPending();
     }
-    CellPosition Current() { return App().Cursor().Current(); }
+    CellPosition Current() { return App().View().CurrentCell(); }
 
     // The grid drawn into a bitmap by its own paint (custom draw included).
     COLORREF PixelAt(int x, int y) {

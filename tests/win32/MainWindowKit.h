@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/GbkText.h"
 #include "support/FakePorts.h"
 #include "win32/MainWindow.h"
 #include "WindowTestKit.h"
@@ -30,6 +31,15 @@ inline bool CloseAsTheUserDoes(std::unique_ptr<MainWindow>& window) {
     const bool gone = PumpUntil([&] { return !window->Alive(); });
     window.reset();
     return gone;
+}
+
+// The user types `text` (GBK) into the cell: it becomes current, F2 opens the
+// editor on it, and Enter writes it and gives the keyboard back to the grid.
+inline void TypeIntoCell(MainWindow& window, int row, int column, const Text& text) {
+    window.App().GoToCell({row, column});
+    window.App().EditCurrentCell();
+    SetWindowTextW(window.Control(control::kCellEditor), GbkToWide(text).c_str());
+    window.App().OnEditorEnterOrTab(CellEditor::kEnterKey, false);
 }
 
 }  // namespace hetian::win32::testkit

@@ -9,10 +9,8 @@
 #include "calc/Recalculation.h"
 #include "editor/GridFindItem.h"
 #include "editor/Modes.h"
-#include "ledger/Instructions.h"
 #include "ledger/PromoLinks.h"
 #include "ledger/ResizeGrid.h"
-#include "ledger/Commands.h"
 #include "ledger/StartupLoad.h"
 
 namespace hetian {
@@ -58,18 +56,22 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
               s_.clock ? *s_.clock : SystemClock(), DataFilePath(s_.programFolder),
               BackupFolderPath(s_.programFolder)),
       backingUp_(s_.files, keeper_, DataFilePath(s_.programFolder)),
-      rows_(RowCommandParts{grid_, c_.gridView, editor_, cursor_, history_, s_.messages,
-                            [this] { WaitForWorkers(); }}),
+      editCommands_(EditCommandParts{grid_, c_.gridView, editor_, cursor_, history_, s_.messages,
+                                     s_.collation ? *s_.collation : byteCollation_,
+                                     [this] { WaitForWorkers(); }}),
       file_(backingUp_, DataFilePath(s_.programFolder)),
       saver_(file_, grid_),
       skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr),
-      data_(grid_,
-            DataServices{s_.messages, s_.files, keeper_,
-                         s_.collation ? *s_.collation : byteCollation_},
-            [this](const std::function<void(GridStep&)>& make) { return rows_.ApplyStep(make); }),
-      dataActions_(data_, cursor_, s_.clock ? *s_.clock : SystemClock()) {
-    dataActions_.SetDialogs(s_.dialogs);
-    rows_.SetClipboard(s_.clipboard);
+      fileCommands_(
+          grid_,
+          FileCommandServices{s_.messages, s_.files, keeper_, s_.clock ? *s_.clock : SystemClock()},
+          [this](const std::function<void(GridStep&)>& make) {
+              return editCommands_.ApplyStep(make);
+          }),
+      viewCommands_(skins_.get(), s_.dialogs, c_.instructions, c_.panel) {
+    fileCommands_.SetDialogs(s_.dialogs);
+    editCommands_.SetDialogs(s_.dialogs);
+    editCommands_.SetClipboard(s_.clipboard);
     if (s_.rowsChanged)
         grid_.SetListener([notice = s_.rowsChanged](RecordGrid::Change) { notice(); });
     // Called on the thread that was saving; the save command tells the
@@ -192,79 +194,79 @@ void LedgerApp::OnEditorFocusLost() {
 }
 
 void LedgerApp::Import() {
-    dataActions_.Import();
+    // The rows appended after the sorted ones are in no sorted order.
+    if (fileCommands_.Import())
+        editCommands_.ForgetSort();
 }
 
 void LedgerApp::Export() {
-    dataActions_.Export();
+    fileCommands_.Export();
 }
 
 void LedgerApp::RestoreBackup() {
-    dataActions_.Restore();
+    // The backup's rows come in the order it keeps.
+    if (fileCommands_.Restore())
+        editCommands_.ForgetSort();
 }
 
 void LedgerApp::Undo() {
-    rows_.Undo();
-    // The undone step may have been a sort: the rows are in no known order.
-    data_.ForgetSort();
+    editCommands_.Undo();
 }
 
 void LedgerApp::Redo() {
-    rows_.Redo();
-    data_.ForgetSort();
+    editCommands_.Redo();
 }
 
 void LedgerApp::Copy() {
-    rows_.Copy();
+    editCommands_.Copy();
 }
 
 void LedgerApp::Paste() {
-    rows_.Paste();
+    editCommands_.Paste();
 }
 
 void LedgerApp::InsertRowAbove() {
-    rows_.InsertAbove();
+    editCommands_.InsertAbove();
 }
 
 void LedgerApp::InsertRowBelow() {
-    rows_.InsertBelow();
+    editCommands_.InsertBelow();
 }
 
 void LedgerApp::DeleteSelectedRows() {
-    rows_.DeleteSelected();
+    editCommands_.DeleteSelected();
 }
 
 void LedgerApp::SelectAll() {
-    rows_.SelectAll();
+    editCommands_.SelectAll();
 }
 
 void LedgerApp::OpenFind() {
-    dataActions_.OpenFind();
+    editCommands_.OpenFind();
 }
 
 void LedgerApp::SetFindText(const Text& text) {
-    dataActions_.SetFindText(text);
+    editCommands_.SetFindText(text);
 }
 
 bool LedgerApp::FindNext(bool forward) {
-    return dataActions_.FindNext(forward);
+    return editCommands_.FindNext(forward);
 }
 
 void LedgerApp::SortByColumn(int column) {
-    dataActions_.SortBy(column);
+    editCommands_.SortByColumn(column);
 }
 
 void LedgerApp::ResetLayout() {
-    dataActions_.ResetLayout();
+    viewCommands_.ResetLayout();
 }
 
 void LedgerApp::ToggleInstructions() {
-    hetian::ToggleInstructions(c_.instructions, c_.panel);
+    viewCommands_.ToggleInstructions();
 }
 
 void LedgerApp::NextSkin() {
-    if (skins_)
-        skins_->NextSkin();
+    viewCommands_.NextSkin();
 }
 
 void LedgerApp::OpenPromoLink(int which) {
@@ -294,9 +296,9 @@ bool LedgerApp::StartWorker(const char* name, std::function<void()> work) {
 void LedgerApp::AddRow() {
     StartWorker("add row", [this] {
         const int row = AppendRow(grid_);
-        const unsigned version = rows_.Version();
+        const unsigned version = editCommands_.Version();
         // The new row becomes an undo step and is shown, on the UI thread.
-        s_.ui.Post([this, row, version] { rows_.OnRowAppended(row, version); });
+        s_.ui.Post([this, row, version] { editCommands_.OnRowAppended(row, version); });
     });
 }
 

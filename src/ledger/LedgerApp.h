@@ -22,11 +22,11 @@
 #include "editor/GridCursor.h"
 #include "editor/History.h"
 #include "ledger/Autosave.h"
-#include "ledger/DataActions.h"
-#include "ledger/DataCommands.h"
+#include "ledger/EditCommands.h"
+#include "ledger/FileCommands.h"
 #include "ledger/LedgerView.h"
-#include "ledger/RowCommands.h"
 #include "ledger/SummaryBoxes.h"
+#include "ledger/ViewCommands.h"
 #include "ports/ClipboardPort.h"
 #include "ports/CollationPort.h"
 #include "ports/ControlPorts.h"
@@ -196,7 +196,7 @@ class LedgerApp : private LedgerView {
     Text Cell(int row, int column) const override { return grid_.GetCell(row, column); }
     CellPosition CurrentCell() const override { return cursor_.Current(); }
     bool Editing() const override { return editor_.IsOpen(); }
-    SortOrder Sort() const override { return data_.CurrentSort(); }
+    SortOrder Sort() const override { return editCommands_.Sort(); }
     std::optional<int32_t> CountsAs(int row, int column) const override;
     bool CanUndo() const override { return history_.CanUndo(); }
     bool CanRedo() const override { return history_.CanRedo(); }
@@ -223,7 +223,7 @@ class LedgerApp : private LedgerView {
     BackingUpFileSystem backingUp_;
     GridHistory history_;
     GridCursor cursor_;
-    RowCommands rows_;
+    EditCommands editCommands_;
     std::atomic<bool> recalculated_{false};
     DataFile file_;
     GridSaver saver_;
@@ -231,8 +231,8 @@ class LedgerApp : private LedgerView {
     std::unique_ptr<FileLock> writerLock_;  // held for the life of the run
     AutosavePolicy autosave_;               // used on the UI thread only
     bool loaded_ = false;                   // LoadOnCreate has loaded the rows
-    DataCommands data_;
-    DataActions dataActions_;
+    FileCommands fileCommands_;
+    ViewCommands viewCommands_;
     std::atomic<bool> closing_{false};
     std::atomic<bool> savedAtClose_{false};
     std::atomic<bool> backupFailed_{false};

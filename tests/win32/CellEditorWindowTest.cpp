@@ -291,6 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
 // edit); the next double-click follows the real scroll position.
 TEST_F(CellEditorWindowTest, AScrollCommitsTheEditorAndTheNextEditFollowsIt) {
     AddRows(40);
+    // Each added row was scrolled into view: the first row is shown again.
+    window_->App().GoToCell({0, 1});
 
     DoubleClickCell(1, 2);
     ASSERT_TRUE(IsVisible(Editor()));

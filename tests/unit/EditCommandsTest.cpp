@@ -1,7 +1,7 @@
-// The row commands through the program's flow: delete, insert, copy, paste,
-// undo and redo as the menu and the keys run them, with the data file
+// The 编辑 menu's items through the program's flow: delete, insert, copy,
+// paste, undo and redo as the menu and the keys run them, with the data file
 // checked after a save; the add-row button's row as an undo step; an edit
-// undone after a recalculation.
+// undone after a recalculation; the find and the sort by a column.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +14,7 @@
 namespace hetian::testing {
 namespace {
 
-class RowCommandsTest : public LedgerFixture {
+class EditCommandsTest : public LedgerFixture {
   protected:
     // A started ledger of `rows` rows: column 0 the number, column 1 "a<n>",
     // column 2 "b<n>".
@@ -59,7 +59,7 @@ class RowCommandsTest : public LedgerFixture {
     }
 };
 
-TEST_F(RowCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
+TEST_F(EditCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
     StartWith(6);
     grid_.selected = {{1, 2}, {4, 4}};
     App().DeleteSelectedRows();
@@ -84,7 +84,7 @@ TEST_F(RowCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
     EXPECT_EQ(Rows(), 6);
 }
 
-TEST_F(RowCommandsTest, DeletedRowsStayDeletedOverRestarts) {
+TEST_F(EditCommandsTest, DeletedRowsStayDeletedOverRestarts) {
     // Rows beyond the stored count are kept and loaded again at a later
     // start: rows the user deleted must never come back that way.
     StartWith(5);
@@ -102,7 +102,8 @@ TEST_F(RowCommandsTest, DeletedRowsStayDeletedOverRestarts) {
     EXPECT_EQ(Stored().find("a4"), std::string::npos);
 }
 
-TEST_F(RowCommandsTest, DeleteWithoutSelectionTakesTheCurrentRowAndDeletingAllLeavesNoCurrentCell) {
+TEST_F(EditCommandsTest,
+       DeleteWithoutSelectionTakesTheCurrentRowAndDeletingAllLeavesNoCurrentCell) {
     StartWith(3);
     App().GoToCell({2, 1});
     grid_.selected.clear();
@@ -117,7 +118,7 @@ TEST_F(RowCommandsTest, DeleteWithoutSelectionTakesTheCurrentRowAndDeletingAllLe
     EXPECT_EQ(Column1(), "a1 a2");
 }
 
-TEST_F(RowCommandsTest, InsertAboveAndBelowTheSelection) {
+TEST_F(EditCommandsTest, InsertAboveAndBelowTheSelection) {
     StartWith(3);
     grid_.selected = {{1, 1}};
     App().InsertRowAbove();
@@ -133,7 +134,7 @@ TEST_F(RowCommandsTest, InsertAboveAndBelowTheSelection) {
     EXPECT_EQ(Column1(), "a1 a2 a3");
 }
 
-TEST_F(RowCommandsTest, CopyGivesSelectedRowsOrTheCurrentCellAsTabSeparatedText) {
+TEST_F(EditCommandsTest, CopyGivesSelectedRowsOrTheCurrentCellAsTabSeparatedText) {
     StartWith(3);
     Type(1, 3, "x\ty");
     grid_.selected = {{0, 1}};
@@ -145,7 +146,7 @@ TEST_F(RowCommandsTest, CopyGivesSelectedRowsOrTheCurrentCellAsTabSeparatedText)
     EXPECT_EQ(clipboard_.held, "b3\r\n");
 }
 
-TEST_F(RowCommandsTest, PasteFillsFromTheCurrentCellAppendsRowsAndIsOneUndoStep) {
+TEST_F(EditCommandsTest, PasteFillsFromTheCurrentCellAppendsRowsAndIsOneUndoStep) {
     StartWith(3);
     App().GoToCell({1, 18});
     // Three rows of three cells from the current cell on: the third cell of
@@ -167,7 +168,7 @@ TEST_F(RowCommandsTest, PasteFillsFromTheCurrentCellAppendsRowsAndIsOneUndoStep)
     EXPECT_FALSE(App().View().CanUndo());
 }
 
-TEST_F(RowCommandsTest, PasteOfACharacterGbkCannotHoldIsRefusedAndSaysWhich) {
+TEST_F(EditCommandsTest, PasteOfACharacterGbkCannotHoldIsRefusedAndSaysWhich) {
     StartWith(2);
     App().GoToCell({0, 1});
     clipboard_.held = "x?y";
@@ -179,7 +180,7 @@ TEST_F(RowCommandsTest, PasteOfACharacterGbkCannotHoldIsRefusedAndSaysWhich) {
     EXPECT_FALSE(App().View().CanUndo());
 }
 
-TEST_F(RowCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculationRestoresOnlyIt) {
+TEST_F(EditCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculationRestoresOnlyIt) {
     StartWith(2);
     App().AddRow();
     RunPosted();
@@ -202,7 +203,7 @@ TEST_F(RowCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculati
 // The add-row worker's notice waits in the UI queue while a row command
 // moves the rows: the index it names is another row's by then, so it makes
 // no undo step (one would take the wrong row out).
-TEST_F(RowCommandsTest, AnAppendNoticedAfterARowCommandMakesNoUndoStepForAnotherRow) {
+TEST_F(EditCommandsTest, AnAppendNoticedAfterARowCommandMakesNoUndoStepForAnotherRow) {
     StartWith(2);
     App().AddRow();  // row 2 appended; its notice not yet handled
     grid_.selected = {{0, 0}};
@@ -212,6 +213,46 @@ TEST_F(RowCommandsTest, AnAppendNoticedAfterARowCommandMakesNoUndoStepForAnother
     App().Undo();  // the insert
     EXPECT_EQ(Column1(), "a1 a2 ");
     EXPECT_FALSE(App().View().CanUndo());
+}
+
+TEST_F(EditCommandsTest, FindMovesTheCurrentCellAndSaysWhenNothingMatches) {
+    Store(kHeader + Line(kCountKey, "3") + Line("1", "|Alpha" + Bars(18)) +
+          Line("2", "|beta" + Bars(18)) + Line("3", "|alphabet" + Bars(18)));
+    Start();
+    App().FindNext(true);  // no text yet: the box opens
+    EXPECT_EQ(dialogs_.asked, std::vector<std::string>{"find box "});
+    App().SetFindText("ALPHA");
+    ASSERT_TRUE(App().FindNext(true));
+    const CellPosition first = App().View().CurrentCell();
+    ASSERT_TRUE(App().FindNext(true));
+    const CellPosition second = App().View().CurrentCell();
+    EXPECT_EQ(first.column, 2);
+    EXPECT_NE(first.row, second.row);
+    EXPECT_EQ(grid_.selected, (std::vector<std::pair<int, int>>{{second.row, second.row}}));
+    ASSERT_TRUE(App().FindNext(false));
+    EXPECT_EQ(App().View().CurrentCell(), first);
+    App().SetFindText("gamma");
+    EXPECT_FALSE(App().FindNext(true));
+    EXPECT_EQ(dialogs_.asked.back(), "not found gamma");
+    EXPECT_EQ(App().View().CurrentCell(), first);
+}
+
+TEST_F(EditCommandsTest, SortReordersAndRenumbersAndASecondClickReverses) {
+    StartWithSites({"c", "a", "b", "a2"});
+    // 投资金额 (column 6): numbers by value, ties stable.
+    const char* amounts[] = {"100", "20", "100", "3"};
+    for (int r = 0; r < 4; ++r) Type(r, 6, amounts[r]);
+    App().SortByColumn(6);
+    EXPECT_EQ(App().View().Sort().column, 6);
+    EXPECT_EQ(App().View().Sort().descending, false);
+    EXPECT_EQ(Sites(), (std::vector<std::string>{"a2", "a", "c", "b"}));
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(Cell(r, 0), std::to_string(r + 1));
+    App().SortByColumn(6);
+    EXPECT_EQ(App().View().Sort().descending, true);
+    EXPECT_EQ(Sites(), (std::vector<std::string>{"c", "b", "a", "a2"}));  // ties keep order
+    App().SortByColumn(2);
+    EXPECT_EQ(App().View().Sort().descending, false);  // another column: ascending
+    EXPECT_EQ(Sites(), (std::vector<std::string>{"a", "a2", "b", "c"}));
 }
 
 TEST(TabSeparatedText, ReadsWhatItWritesAndWhatSpreadsheetsWrite) {

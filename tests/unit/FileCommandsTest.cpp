@@ -1,6 +1,8 @@
-// The data commands as the window runs them: export, import, backups and a
-// restore, sorting, over the in-memory ledger. What the user is told, what
-// the grid holds, and what the data file holds (only a save writes it).
+// The 文件 menu's items as the window runs them: 导出, 导入 and 恢复备份 (with
+// what their dialogs are asked, and a cancel that changes nothing), the
+// backups a save keeps, and a sort made undoable like an import and a
+// restore, over the in-memory ledger. What the user is told, what the grid
+// holds, and what the data file holds (only a save writes it).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,21 +18,8 @@
 namespace hetian::testing {
 namespace {
 
-class DataCommandsTest : public LedgerFixture {
+class FileCommandsTest : public LedgerFixture {
   protected:
-    // A ledger of rows whose 网站名称 (column 2) are the given texts.
-    void StartWithSites(const std::vector<std::string>& sites) {
-        std::string bytes = kHeader + Line(kCountKey, std::to_string(sites.size()));
-        for (size_t i = 0; i < sites.size(); ++i)
-            bytes += Line(std::to_string(i + 1), "|" + Utf8ToGbk(sites[i]) + Bars(18));
-        Store(bytes);
-        Start();
-    }
-    std::vector<std::string> Sites() {
-        std::vector<std::string> sites;
-        for (int r = 0; r < Rows(); ++r) sites.push_back(GbkToUtf8(Cell(r, 2)));
-        return sites;
-    }
     std::vector<std::string> Kinds() {
         std::vector<std::string> kinds;
         for (const auto& shown : messages_.Taken()) kinds.push_back(shown.kind);
@@ -73,7 +62,46 @@ class DataCommandsTest : public LedgerFixture {
     }
 };
 
-TEST_F(DataCommandsTest, ImportAppendsNumberedRowsAndChangesNoFile) {
+TEST_F(FileCommandsTest, ExportProposesTheDaysNameAndACancelWritesNothing) {
+    StartWithSites({"Alpha", "beta", "alphabet"});
+    App().Export();
+    EXPECT_EQ(dialogs_.asked, std::vector<std::string>{"export 禾田账本-20261230.csv"});
+    EXPECT_TRUE(messages_.Taken().empty());
+    dialogs_.answerPath = "/out/l.csv";
+    App().Export();
+    EXPECT_TRUE(files_.Exists("/out/l.csv"));
+}
+
+TEST_F(FileCommandsTest, ImportCancelledChangesNothing) {
+    StartWithSites({"Alpha", "beta", "alphabet"});
+    App().Import();
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_FALSE(App().View().CanUndo());
+    files_.SetFile("/in/a.csv", "网站名称\r\nx\r\n");
+    dialogs_.answerPath = "/in/a.csv";
+    App().Import();
+    EXPECT_EQ(Rows(), 4);
+}
+
+TEST_F(FileCommandsTest, RestoreListsTimeRowsAndSizeAndTakesTheChosenOne) {
+    StartWithSites({"Alpha", "beta", "alphabet"});
+    const std::string older = kHeader + Line(kCountKey, "1") + Line("1", "|old" + Bars(18));
+    files_.SetFile(BackupFolderPath(kFolder) / BackupFileName({2026, 12, 29, 8, 0, 0}), older);
+    files_.SetFile(BackupFolderPath(kFolder) / BackupFileName({2026, 12, 30, 8, 30, 5}), "x");
+    App().RestoreBackup();  // cancelled
+    ASSERT_EQ(dialogs_.listed.size(), 2u);
+    EXPECT_EQ(dialogs_.listed[0].time, "2026-12-30 08:30:05");
+    EXPECT_EQ(dialogs_.listed[0].rows, 0);
+    EXPECT_EQ(dialogs_.listed[1].rows, 1);
+    EXPECT_EQ(dialogs_.listed[1].bytes, older.size());
+    EXPECT_EQ(Rows(), 3);
+    dialogs_.chosen = 1;
+    App().RestoreBackup();
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(0, 2), "old");
+}
+
+TEST_F(FileCommandsTest, ImportAppendsNumberedRowsAndChangesNoFile) {
     StartWithSites({"甲"});
     const std::string before = Stored();
     files_.SetFile("/in/a.csv", "\xEF\xBB\xBF网站名称,是否到账\r\n乙,是\r\n丙|丁,否\r\n");
@@ -86,7 +114,7 @@ TEST_F(DataCommandsTest, ImportAppendsNumberedRowsAndChangesNoFile) {
     EXPECT_EQ(Stored(), before);  // stored by the next save, as any change
 }
 
-TEST_F(DataCommandsTest, ARefusedImportSaysWhyAndChangesNothing) {
+TEST_F(FileCommandsTest, ARefusedImportSaysWhyAndChangesNothing) {
     struct Case {
         const char* what;
         std::string bytes;  // "<missing>": no such file
@@ -114,7 +142,7 @@ TEST_F(DataCommandsTest, ARefusedImportSaysWhyAndChangesNothing) {
     }
 }
 
-TEST_F(DataCommandsTest, ExportWritesTheGridAndAFailureNamesTheFile) {
+TEST_F(FileCommandsTest, ExportWritesTheGridAndAFailureNamesTheFile) {
     StartWithSites({"甲", "乙"});
     ExportTo("/out/x.csv");
     std::string bytes;
@@ -128,7 +156,7 @@ TEST_F(DataCommandsTest, ExportWritesTheGridAndAFailureNamesTheFile) {
     EXPECT_FALSE(files_.Exists("/out/y.csv"));
 }
 
-TEST_F(DataCommandsTest, ABackupFailureIsToldOnceAndOnlyAfterASaveThatWorked) {
+TEST_F(FileCommandsTest, ABackupFailureIsToldOnceAndOnlyAfterASaveThatWorked) {
     StartWithSites({"甲"});
     files_.SetFolderReadOnly(BackupFolderPath(kFolder));
     for (int i = 0; i < 3; ++i) {
@@ -140,7 +168,7 @@ TEST_F(DataCommandsTest, ABackupFailureIsToldOnceAndOnlyAfterASaveThatWorked) {
     EXPECT_NE(messages_.Taken()[0].text.find(texts::kBackupFailedText), Text::npos);
 }
 
-TEST_F(DataCommandsTest, ABackupFailureThatALaterBackupMadeGoodIsNotTold) {
+TEST_F(FileCommandsTest, ABackupFailureThatALaterBackupMadeGoodIsNotTold) {
     StartWithSites({"甲"});
     // A write of the data file outside a save (the totals of a
     // recalculation; the skin key is another) whose backup fails while the
@@ -157,7 +185,7 @@ TEST_F(DataCommandsTest, ABackupFailureThatALaterBackupMadeGoodIsNotTold) {
     EXPECT_EQ(Kinds(), std::vector<std::string>{"inform"});
 }
 
-TEST_F(DataCommandsTest, AFailedSaveIsToldAloneEvenWhenItsBackupFailedToo) {
+TEST_F(FileCommandsTest, AFailedSaveIsToldAloneEvenWhenItsBackupFailedToo) {
     StartWithSites({"甲"});
     files_.FailReplaces(true);
     ChangeAndSave("乙");
@@ -172,7 +200,7 @@ TEST_F(DataCommandsTest, AFailedSaveIsToldAloneEvenWhenItsBackupFailedToo) {
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"error", "error", "inform"}));
 }
 
-TEST_F(DataCommandsTest, RestoreKeepsTheCurrentFileFirstAndTakesTheBackupsRows) {
+TEST_F(FileCommandsTest, RestoreKeepsTheCurrentFileFirstAndTakesTheBackupsRows) {
     StartWithSites({"甲", "乙"});
     ChangeAndSave("甲1");  // the first backup: the file as stored
     ASSERT_EQ(ListBackups().size(), 1u);
@@ -200,7 +228,7 @@ TEST_F(DataCommandsTest, RestoreKeepsTheCurrentFileFirstAndTakesTheBackupsRows) 
     EXPECT_EQ(ListBackups()[0].rows, 3);
 }
 
-TEST_F(DataCommandsTest, AnUnreadableBackupIsRefused) {
+TEST_F(FileCommandsTest, AnUnreadableBackupIsRefused) {
     StartWithSites({"甲"});
     const std::filesystem::path bad = BackupFolderPath(kFolder) / BackupFileName(clock_.now);
     files_.SetFile(bad, "x");
@@ -211,25 +239,7 @@ TEST_F(DataCommandsTest, AnUnreadableBackupIsRefused) {
     EXPECT_EQ(Kinds(), std::vector<std::string>{"error"});
 }
 
-TEST_F(DataCommandsTest, SortReordersAndRenumbersAndASecondClickReverses) {
-    StartWithSites({"c", "a", "b", "a2"});
-    // 投资金额 (column 6): numbers by value, ties stable.
-    const char* amounts[] = {"100", "20", "100", "3"};
-    for (int r = 0; r < 4; ++r) Type(r, 6, amounts[r]);
-    App().SortByColumn(6);
-    EXPECT_EQ(App().View().Sort().column, 6);
-    EXPECT_EQ(App().View().Sort().descending, false);
-    EXPECT_EQ(Sites(), (std::vector<std::string>{"a2", "a", "c", "b"}));
-    for (int r = 0; r < 4; ++r) EXPECT_EQ(Cell(r, 0), std::to_string(r + 1));
-    App().SortByColumn(6);
-    EXPECT_EQ(App().View().Sort().descending, true);
-    EXPECT_EQ(Sites(), (std::vector<std::string>{"c", "b", "a", "a2"}));  // ties keep order
-    App().SortByColumn(2);
-    EXPECT_EQ(App().View().Sort().descending, false);  // another column: ascending
-    EXPECT_EQ(Sites(), (std::vector<std::string>{"a", "a2", "b", "c"}));
-}
-
-TEST_F(DataCommandsTest, ImportRestoreAndSortAreOneUndoStepEach) {
+TEST_F(FileCommandsTest, ImportRestoreAndSortAreOneUndoStepEach) {
     struct Case {
         const char* what;
         std::function<void()> run;

@@ -187,15 +187,20 @@ bool EditCommands::ApplyStep(const std::function<void(GridStep&)>& make) {
 
 void EditCommands::Undo() {
     Prepare();
+    const bool undoing = p_.history.CanUndo();
     Show(p_.history.Undo());
     // The step undone may have been a sort: the rows are in no known order.
-    sort_ = {};
+    // With nothing to undo the rows are as they were.
+    if (undoing)
+        sort_ = {};
 }
 
 void EditCommands::Redo() {
     Prepare();
+    const bool redoing = p_.history.CanRedo();
     Show(p_.history.Redo());
-    sort_ = {};
+    if (redoing)
+        sort_ = {};
 }
 
 void EditCommands::SelectAll() {

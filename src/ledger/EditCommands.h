@@ -64,7 +64,8 @@ class EditCommands {
     // downwards, appending rows past the end; "|" is stored as "｜" and a
     // line break inside a cell as a blank. One undo step.
     void Paste();
-    // Each forgets the sort order.
+    // Each forgets the sort order when it takes a step back or makes one
+    // again.
     void Undo();
     void Redo();
     void SelectAll();

@@ -204,9 +204,13 @@ void LedgerApp::Export() {
 }
 
 void LedgerApp::RestoreBackup() {
-    // The backup's rows come in the order it keeps.
-    if (fileCommands_.Restore())
-        editCommands_.ForgetSort();
+    StoredTotals totals;
+    if (!fileCommands_.Restore(&totals))
+        return;
+    // The backup's rows come in the order it keeps, and the summary boxes
+    // show the totals stored with them, as a start on that file would.
+    editCommands_.ForgetSort();
+    ShowTotals(c_.boxes, totals);
 }
 
 void LedgerApp::Undo() {

@@ -4,12 +4,15 @@
 // undone after a recalculation; the find and the sort by a column.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Conversions.h"
 #include "ledger/Clipboard.h"
 #include "LedgerFixture.h"
+#include "store/backups/Backups.h"
 
 namespace hetian::testing {
 namespace {
@@ -253,6 +256,71 @@ TEST_F(EditCommandsTest, SortReordersAndRenumbersAndASecondClickReverses) {
     App().SortByColumn(2);
     EXPECT_EQ(App().View().Sort().descending, false);  // another column: ascending
     EXPECT_EQ(Sites(), (std::vector<std::string>{"a", "a2", "b", "c"}));
+}
+
+// The header's arrow shows the sort only while the rows are in its order as
+// far as the program knows: an undo may take a sort back, and an import or a
+// restore puts rows in another order, so each of them forgets it; the other
+// row commands, and an item that ends up changing nothing, leave it. (A redo
+// forgets it too, but after an undo there is no arrow left to forget.)
+TEST_F(EditCommandsTest, TheSortOrderGoesWithAnUndoAnImportAndARestore) {
+    const std::filesystem::path backup =
+        BackupFolderPath(kFolder) / BackupFileName({2020, 1, 1, 0, 0, 0});
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        int column;  // the order shown after it; -1: none
+    };
+    const Case cases[] = {
+        {"undo", [this] { App().Undo(); }, -1},
+        {"import",
+         [this] {
+             files_.SetFile("/in/s.csv", "网站名称\r\nd\r\n");
+             dialogs_.answerPath = "/in/s.csv";
+             App().Import();
+         },
+         -1},
+        {"restore",
+         [&] {
+             files_.SetFile(backup, kHeader + Line(kCountKey, "1") + Line("1", "|z" + Bars(18)));
+             dialogs_.chosen = 0;
+             App().RestoreBackup();
+         },
+         -1},
+        {"cancelled import", [this] { App().Import(); }, 2},
+        {"refused import",
+         [this] {
+             dialogs_.answerPath = "/in/missing.csv";
+             App().Import();
+         },
+         2},
+        {"cancelled restore",
+         [&] {
+             files_.SetFile(backup, kHeader + Line(kCountKey, "1") + Line("1", "|z" + Bars(18)));
+             App().RestoreBackup();
+         },
+         2},
+        {"redo with nothing to redo", [this] { App().Redo(); }, 2},
+        {"inserted row", [this] { App().InsertRowAbove(); }, 2},
+        {"deleted row", [this] { App().DeleteSelectedRows(); }, 2},
+        {"added row",
+         [this] {
+             App().AddRow();
+             RunPosted();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.reset();
+        files_ = MemoryFileSystem();
+        dialogs_ = FakeDataDialogs();
+        StartWithSites({"b", "a", "c"});
+        App().SortByColumn(2);
+        ASSERT_EQ(App().View().Sort().column, 2);
+        c.run();
+        EXPECT_EQ(App().View().Sort().column, c.column);
+    }
 }
 
 TEST(TabSeparatedText, ReadsWhatItWritesAndWhatSpreadsheetsWrite) {

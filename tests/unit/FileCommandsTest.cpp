@@ -228,6 +228,47 @@ TEST_F(FileCommandsTest, RestoreKeepsTheCurrentFileFirstAndTakesTheBackupsRows) 
     EXPECT_EQ(ListBackups()[0].rows, 3);
 }
 
+// After a restore the summary boxes show the totals the backup stores, as a
+// start on that file would; a restore that does not happen leaves them.
+TEST_F(FileCommandsTest, ARestoreShowsTheTotalsTheBackupStores) {
+    const std::filesystem::path backup =
+        BackupFolderPath(kFolder) / BackupFileName({2020, 1, 1, 0, 0, 0});
+    const std::string rows = Line(kCountKey, "1") + Line("1", "|old" + Bars(18));
+    struct Case {
+        const char* what;
+        std::string backupBytes;
+        int chosen;
+        bool unreadable;
+        std::vector<std::string> shown;  // 编辑框3 .. 编辑框6
+    };
+    const Case cases[] = {
+        {"restored",
+         kHeader + rows + Line(kIncomeKey, "700") + Line(kExpenseKey, "20") +
+             Line(kProfitKey, "680"),
+         0,
+         false,
+         {"700", "20", "680", "680"}},
+        {"a backup without totals", kHeader + rows, 0, false, {"", "", "", ""}},
+        {"cancelled", kHeader + rows + Line(kIncomeKey, "700"), -1, false, {"1", "2", "3", "3"}},
+        {"unreadable", kHeader + rows + Line(kIncomeKey, "700"), 0, true, {"1", "2", "3", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.reset();
+        files_ = MemoryFileSystem();
+        Store(kHeader + Line(kCountKey, "1") + Line("1", "|now" + Bars(18)) +
+              Line(kIncomeKey, "1") + Line(kExpenseKey, "2") + Line(kProfitKey, "3"));
+        Start();
+        ASSERT_EQ(income_.GetText(), "1");
+        files_.SetFile(backup, c.backupBytes);
+        files_.SetUnreadable(backup, c.unreadable);
+        RestoreListed(c.chosen);
+        EXPECT_EQ((std::vector<std::string>{income_.GetText(), expense_.GetText(),
+                                            netProfit_.GetText(), total_.GetText()}),
+                  c.shown);
+    }
+}
+
 TEST_F(FileCommandsTest, AnUnreadableBackupIsRefused) {
     StartWithSites({"甲"});
     const std::filesystem::path bad = BackupFolderPath(kFolder) / BackupFileName(clock_.now);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -179,6 +180,29 @@ TEST_F(LedgerFixture, RecalculationThatCannotWriteStillShowsTheTotals) {
     EXPECT_EQ(income_.GetText(), "42");
     EXPECT_EQ(Stored(), before);
     EXPECT_TRUE(messages_.Taken().empty());
+}
+
+// What the grid marks (LedgerView::CountsAs): an input that reads as another
+// number than it counts as, in a column the recalculation reads, and only
+// once a recalculation has run.
+TEST_F(LedgerFixture, CellsThatCountDifferentlyAreMarkedOnceARecalculationHasRun) {
+    // 投资金额 "12.5", 网站奖励 "100", 推广人数 "两个"; 网址 "12.5" typed.
+    Store(kHeader + Line(kCountKey, "1") +
+          Line("1", Bars(5) + "12.5|100|" + Bars(3) + "\xC1\xBD\xB8\xF6|" + Bars(8)));
+    Start();
+    Type(0, 3, "12.5");
+    const struct {
+        int column;
+        std::optional<int32_t> after;  // nothing: not marked
+    } cases[] = {{column::kInvested, 12},
+                 {column::kSiteReward, std::nullopt},
+                 {3, std::nullopt},
+                 {column::kReferrals, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(App().View().CountsAs(0, c.column), std::nullopt) << "before, " << c.column;
+    App().Recalculate();
+    RunPosted();
+    for (const auto& c : cases) EXPECT_EQ(App().View().CountsAs(0, c.column), c.after) << c.column;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
-// LedgerApp: the program's life behind the window. It owns the grid model and
-// the data file, runs the start-up load, starts the command workers and does
-// the save at close. The Win32 shell creates it once the controls exist and
-// forwards their events to it; tests drive it through in-memory ports.
+// LedgerApp: the program behind the window, as one facade. It owns the grid
+// model, the data file, the cell editor, the current cell, the undo history
+// and the command groups named after the menus (FileCommands, EditCommands,
+// ViewCommands), runs the start-up load, starts the command workers and does
+// the save at close. The Win32 shell creates it once the controls exist,
+// calls a verb for each thing the user does and reads what it shows through
+// View() alone: no part is handed out. Tests drive it through in-memory
+// ports.
 //
 // Threads: every member is called on the UI thread. A command's worker works
 // on the model and the data file only; what the user is to see of its result
@@ -15,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "core/Log.h"
 #include "core/RecordGrid.h"

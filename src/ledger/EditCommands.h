@@ -48,8 +48,8 @@ struct EditCommandParts {
 class EditCommands {
   public:
     explicit EditCommands(EditCommandParts parts) : p_(std::move(parts)) {}
-    // Null: 复制 and 粘贴 do nothing; the find box is not shown and "找不到"
-    // not told.
+    // A null clipboard: 复制 and 粘贴 do nothing. Null dialogs: the find box
+    // is not shown, and "找不到" not told.
     void SetClipboard(ClipboardPort* clipboard) { clipboard_ = clipboard; }
     void SetDialogs(DataDialogPort* dialogs) { dialogs_ = dialogs; }
 

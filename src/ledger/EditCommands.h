@@ -102,7 +102,7 @@ class EditCommands {
     // (the notice waited in the UI queue), `row` may name another row by
     // now: the row is kept and shown but makes no undo step.
     void OnRowAppended(int row, unsigned version);
-    // Counts the row commands' changes; read on any thread.
+    // Counts the changes these commands made to the rows; read on any thread.
     unsigned Version() const { return version_.load(); }
 
     // The paste of a text (GBK) as Paste does it, without the clipboard.

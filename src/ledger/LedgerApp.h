@@ -74,7 +74,7 @@ struct Services {
     FolderPort* folders = nullptr;
     ClockPort* clock = nullptr;
     CollationPort* collation = nullptr;
-    DataDialogPort* dialogs = nullptr;   // null: the data items that need one do nothing
+    DataDialogPort* dialogs = nullptr;   // null: the menu items that ask one do nothing
     ClipboardPort* clipboard = nullptr;  // null: 复制 and 粘贴 do nothing
     // Called on whichever thread changed the rows, after every change (the
     // shell asks for a repaint); empty: nobody is told.

@@ -528,7 +528,7 @@ void MainWindow::OnGridChanged() {
     if (!app_)
         return;
     HWND list = Control(control::kGrid);
-    // The list's own count is asked: the row commands set it too, at once.
+    // The list's own count is asked: the edit commands set it too, at once.
     const int rows = app_->View().RowCount();
     if (rows != static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)))
         SendMessageW(list, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);

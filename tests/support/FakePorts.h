@@ -294,7 +294,7 @@ class FakeClipboard : public ClipboardPort {
     uint32_t unstorable = 0;
 };
 
-// The dialogs of the data commands: each question is recorded in `asked`
+// The dialogs of the menu items: each question is recorded in `asked`
 // and answered with what the test set (an empty path or -1: cancelled).
 class FakeDataDialogs : public DataDialogPort {
   public:

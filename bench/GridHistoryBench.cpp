@@ -1,6 +1,6 @@
 // Row changes at scale and their undo: deleting every one of 100,000 rows
 // and undoing it, and pasting 10,000 tab-separated rows from the current
-// cell (every row appended) and undoing that, through the row commands as
+// cell (every row appended) and undoing that, through the edit commands as
 // the menu runs them. The counters give the history's bytes after the step.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@
 #include "editor/CellEditor.h"
 #include "editor/GridCursor.h"
 #include "editor/History.h"
-#include "ledger/RowCommands.h"
+#include "ledger/EditCommands.h"
 #include "support/FakePorts.h"
 
 namespace hetian {
@@ -50,7 +50,7 @@ void FillRows(RecordGrid& grid, int rows) {
     grid.AppendRows(std::move(all));
 }
 
-// The row commands over a grid, without a window.
+// The edit commands over a grid, without a window.
 struct Rows {
     RecordGrid grid;
     FakeGridView view;
@@ -59,7 +59,9 @@ struct Rows {
     GridCursor cursor;
     GridHistory history;
     FakeMessages messages;
-    RowCommands commands{RowCommandParts{grid, view, editor, cursor, history, messages, {}}};
+    GbkByteCollation collation;
+    EditCommands commands{
+        EditCommandParts{grid, view, editor, cursor, history, messages, collation, {}}};
     Rows() {
         editor.Bind({grid, view}, editBox);
         editor.SetHistory(&history, &messages);

@@ -94,7 +94,7 @@ void StartOn(benchmark::State& state, const std::string& bytes) {
         instance = std::make_unique<Instance>(bytes, "/bench");
         state.ResumeTiming();
         instance->app.LoadOnCreate();
-        benchmark::DoNotOptimize(instance->app.Grid().RowCount());
+        benchmark::DoNotOptimize(instance->app.View().RowCount());
     }
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }

@@ -19,13 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeControl;
 
-// A ledger of realistic rows: dates, a GBK site name, an address, amounts.
-void FillGrid(RecordGrid& grid, int rows) {
-    std::vector<RecordGrid::Row> all(static_cast<size_t>(rows));
+// A ledger of realistic rows: dates, a GBK site name, an address, amounts,
+// pasted into an empty ledger (19 cells a row from column 1; the paste
+// numbers the rows it appends).
+void FillGrid(LedgerApp& app, testing::FakeClipboard& clipboard, int rows) {
+    Text tsv;
     for (int r = 0; r < rows; ++r) {
-        RecordGrid::Row& row = all[static_cast<size_t>(r)];
+        RecordGrid::Row row;
         const std::string n = std::to_string(r + 1);
-        row[0] = n;
         row[1] = "2026-12-30";
         row[2] = "\xD0\xC7\xBA\xD3\xD2\xBB\xBA\xC5";  // 星河一号
         row[3] = "www.site" + n + ".example.com";
@@ -39,32 +40,41 @@ void FillGrid(RecordGrid& grid, int rows) {
         row[13] = "2027-02-01";
         row[14] = "5";
         row[19] = "\xCA\xC7";  // 是
+        for (int c = 1; c < RecordGrid::kColumns; ++c)
+            tsv += row[static_cast<size_t>(c)] + (c + 1 < RecordGrid::kColumns ? "\t" : "\r\n");
     }
-    grid.AppendRows(std::move(all));
+    clipboard.held = tsv;
+    app.GoToCell({0, 1});
+    app.Paste();
 }
 
-// One program instance over a data file in its own temporary folder.
+// One program instance over a data file in its own temporary folder, started
+// on an empty ledger.
 class Ledger {
   public:
     explicit Ledger(const std::string& name)
-        : folder_(fs::temp_directory_path() / ("hetian-bench-" + name)),
-          app_(std::make_unique<LedgerApp>(
-              MainControls{window_, grid_, editor_,
-                           SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
-                           browseMode_, instructions_, panel_},
-              Services{messages_, shell_, workers_, ui_, NativeFileSystem(), folder_})) {
+        : folder_(fs::temp_directory_path() / ("hetian-bench-" + name)) {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
+        Restart();
+        app_->LoadOnCreate();
     }
-    ~Ledger() { fs::remove_all(folder_); }
+    ~Ledger() {
+        app_.reset();
+        fs::remove_all(folder_);
+    }
     LedgerApp& App() { return *app_; }
+    testing::FakeClipboard& Clipboard() { return clipboard_; }
     // A fresh program instance over the same folder (as a restart).
     void Restart() {
+        Services services{messages_, shell_, workers_, ui_, NativeFileSystem(), folder_};
+        services.clipboard = &clipboard_;
+        app_.reset();
         app_ = std::make_unique<LedgerApp>(
             MainControls{window_, grid_, editor_,
                          SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
                          browseMode_, instructions_, panel_},
-            Services{messages_, shell_, workers_, ui_, NativeFileSystem(), folder_});
+            services);
     }
     uint64_t FileBytes() { return fs::file_size(DataFilePath(folder_)); }
 
@@ -77,20 +87,27 @@ class Ledger {
     testing::FakeShell shell_;
     testing::InlineWorkers workers_;
     testing::FakeUiQueue ui_;
+    testing::FakeClipboard clipboard_;
     std::unique_ptr<LedgerApp> app_;
 };
 
 void BM_Save(benchmark::State& state) {
     Ledger ledger("save");
-    FillGrid(ledger.App().Grid(), static_cast<int>(state.range(0)));
+    const int rows = static_cast<int>(state.range(0));
+    FillGrid(ledger.App(), ledger.Clipboard(), rows);
     ledger.App().SaveData();  // the file exists: later saves replace values
-    RecordGrid& grid = ledger.App().Grid();
     int round = 0;
     for (auto _ : state) {
-        // Every row changed since the last save, so every line is rewritten.
+        // Every row changed since the last save, so every line is rewritten:
+        // a column of marks pasted over column 13.
         state.PauseTiming();
-        const std::string mark = std::to_string(++round);
-        for (int r = 0; r < grid.RowCount(); ++r) grid.SetCell(r, 13, mark);
+        const std::string mark = std::to_string(++round) + "\r\n";
+        Text column;
+        column.reserve(mark.size() * static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) column += mark;
+        ledger.Clipboard().held = column;
+        ledger.App().GoToCell({0, 13});
+        ledger.App().Paste();
         state.ResumeTiming();
         ledger.App().SaveData();
     }
@@ -100,21 +117,21 @@ void BM_Save(benchmark::State& state) {
 
 void BM_Load(benchmark::State& state) {
     Ledger ledger("load");
-    FillGrid(ledger.App().Grid(), static_cast<int>(state.range(0)));
+    FillGrid(ledger.App(), ledger.Clipboard(), static_cast<int>(state.range(0)));
     ledger.App().SaveData();
     for (auto _ : state) {
         state.PauseTiming();
         ledger.Restart();
         state.ResumeTiming();
         ledger.App().LoadOnCreate();
-        benchmark::DoNotOptimize(ledger.App().Grid().RowCount());
+        benchmark::DoNotOptimize(ledger.App().View().RowCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_Recalculate(benchmark::State& state) {
     Ledger ledger("recalc");
-    FillGrid(ledger.App().Grid(), static_cast<int>(state.range(0)));
+    FillGrid(ledger.App(), ledger.Clipboard(), static_cast<int>(state.range(0)));
     for (auto _ : state) ledger.App().Recalculate();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

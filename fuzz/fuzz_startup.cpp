@@ -58,11 +58,11 @@ struct Program {
     LedgerApp app;
 };
 
-std::vector<std::vector<Text>> Rows(RecordGrid& grid) {
+std::vector<std::vector<Text>> Rows(const LedgerView& grid) {
     std::vector<std::vector<Text>> rows;
     for (int r = 0; r < grid.RowCount(); ++r) {
         std::vector<Text> row;
-        for (int c = 1; c < grid.ColumnCount(); ++c) row.push_back(grid.GetCell(r, c));
+        for (int c = 1; c < RecordGrid::kColumns; ++c) row.push_back(grid.Cell(r, c));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -87,11 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         Program first(files);
         first.app.LoadOnCreate();
-        RecordGrid& grid = first.app.Grid();
+        const LedgerView& grid = first.app.View();
         FUZZ_CHECK(static_cast<size_t>(grid.RowCount()) <= CountLines(input),
                    "no more rows than the file has lines");
         for (int r = 0; r < grid.RowCount(); ++r)
-            FUZZ_CHECK(!grid.GetCell(r, 0).empty(), "a loaded row has its key in column 0");
+            FUZZ_CHECK(!grid.Cell(r, 0).empty(), "a loaded row has its key in column 0");
         for (FakeControl* box : {&first.income, &first.expense, &first.netProfit, &first.total})
             FUZZ_CHECK(box->GetText().size() <= 2 * kSummaryDisplayChars,
                        "a summary box holds at most its display limit");
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         Program second(files);
         second.app.LoadOnCreate();
-        again = Rows(second.app.Grid());
+        again = Rows(second.app.View());
         FUZZ_CHECK(again.size() <= CountLines(input), "no more rows than the first file had lines");
         FUZZ_CHECK(again.size() >= loaded.size() &&
                        std::equal(loaded.begin(), loaded.end(), again.begin()),
@@ -125,6 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // second one did.
     Program third(files);
     third.app.LoadOnCreate();
-    FUZZ_CHECK(Rows(third.app.Grid()) == again, "a saved ledger loads its rows again");
+    FUZZ_CHECK(Rows(third.app.View()) == again, "a saved ledger loads its rows again");
     return 0;
 }

@@ -4,7 +4,9 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "Breakdown.h"
@@ -13,7 +15,6 @@
 #include "Scenario.h"
 #include "core/Texts.h"
 #include "win32/MainWindow.h"
-#include "calc/Recalculation.h"
 
 namespace hetian::bench {
 
@@ -93,17 +94,17 @@ bool Start(const Scenario& s, MessagePort& messages, ShellPort& shell, Started& 
 }
 
 // Every row as after a recalculation since the last save: each stored line
-// will change. Set through the model, untimed.
-void ChangeEveryRow(RecordGrid& grid) {
-    const int rows = grid.RowCount();
-    for (int r = 0; r < rows; ++r) {
-        RecordGrid::Row row = grid.GetRow(r);
-        FillDerivedColumns(row);
-        for (int c : {column::kReferralProfit, column::kReferralCost, column::kProfit,
-                      column::kNetProfit, column::kTotal})
-            grid.SetCell(r, c, row[c]);
-    }
+// will change. The recalculation runs untimed, and the backup that its
+// totals' write made goes again: the save is the run's first backup, as it
+// is for a user's first save after the start.
+bool ChangeEveryRow(MainWindow& window, const Scenario& s) {
+    window.App().Recalculate();
+    if (!PumpUntil([&] { return !window.App().WorkersRunning(); }, kWaitMs))
+        return false;
     Settle();
+    std::error_code error;
+    std::filesystem::remove_all(BackupFolderPath(s.folder), error);
+    return !error;
 }
 
 // One action on the UI thread, then the list view's repaint: both timed.
@@ -207,14 +208,15 @@ Findings MeasureOurs(const Scenario& s) {
         return f;
     }
     MainWindow& window = *started.window;
-    f["rows_loaded"] = window.App().Grid().RowCount();
+    f["rows_loaded"] = window.App().View().RowCount();
     if (s.op == "startup") {
         f["startup_ms"] = started.watch.PaintedAtMs() - started.startMs;
         f["create_ms"] = started.createdMs - started.startMs;
         f["process_ms"] = started.watch.PaintedSinceProcessMs();
         f["texts_painted"] = started.watch.TextsAsked();
     } else if (s.op == "save") {
-        ChangeEveryRow(window.App().Grid());
+        if (!ChangeEveryRow(window, s))
+            f["error"] = 5;
         const double t0 = NowMs();
         window.App().SaveData();
         if (!PumpUntil([&] { return messages.Done(); }, kWaitMs) || !messages.Ok())

@@ -5,12 +5,12 @@
 #include "core/Conversions.h"
 #include "core/GbkText.h"
 #include "core/Texts.h"
+#include "calc/CountsAs.h"
 #include "calc/Recalculation.h"
+#include "editor/GridFindItem.h"
 #include "editor/Modes.h"
-#include "ledger/Instructions.h"
 #include "ledger/PromoLinks.h"
 #include "ledger/ResizeGrid.h"
-#include "ledger/Commands.h"
 #include "ledger/StartupLoad.h"
 
 namespace hetian {
@@ -56,17 +56,24 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
               s_.clock ? *s_.clock : SystemClock(), DataFilePath(s_.programFolder),
               BackupFolderPath(s_.programFolder)),
       backingUp_(s_.files, keeper_, DataFilePath(s_.programFolder)),
-      rows_(RowCommandParts{grid_, c_.gridView, editor_, cursor_, history_, s_.messages,
-                            [this] { WaitForWorkers(); }}),
+      editCommands_(EditCommandParts{grid_, c_.gridView, editor_, cursor_, history_, s_.messages,
+                                     s_.collation ? *s_.collation : byteCollation_,
+                                     [this] { WaitForWorkers(); }}),
       file_(backingUp_, DataFilePath(s_.programFolder)),
       saver_(file_, grid_),
       skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr),
-      data_(grid_,
-            DataServices{s_.messages, s_.files, keeper_,
-                         s_.collation ? *s_.collation : byteCollation_},
-            [this](const std::function<void(GridStep&)>& make) { return rows_.ApplyStep(make); }),
-      dataActions_(data_, cursor_, s_.clock ? *s_.clock : SystemClock()) {
-    dataActions_.SetDialogs(s_.dialogs);
+      fileCommands_(
+          grid_,
+          FileCommandServices{s_.messages, s_.files, keeper_, s_.clock ? *s_.clock : SystemClock()},
+          [this](const std::function<void(GridStep&)>& make) {
+              return editCommands_.ApplyStep(make);
+          }),
+      viewCommands_(skins_.get(), s_.dialogs, c_.instructions, c_.panel) {
+    fileCommands_.SetDialogs(s_.dialogs);
+    editCommands_.SetDialogs(s_.dialogs);
+    editCommands_.SetClipboard(s_.clipboard);
+    if (s_.rowsChanged)
+        grid_.SetListener([notice = s_.rowsChanged](RecordGrid::Change) { notice(); });
     // Called on the thread that was saving; the save command tells the
     // user (BackupFailureToTell).
     keeper_.SetFailureHandler([this](const std::filesystem::path&) { backupFailed_ = true; });
@@ -102,6 +109,25 @@ bool LedgerApp::LoadOnCreate() {
     return true;
 }
 
+StoredLayout LedgerApp::ReadLayout() const {
+    return ReadStoredLayout(file_.TakeSnapshot());
+}
+
+bool LedgerApp::StoreLayout(const ColumnLayout& columns, const WindowBox& window) {
+    return hetian::StoreLayout(file_, columns, window);
+}
+
+std::optional<int32_t> LedgerApp::CountsAs(int row, int column) const {
+    // Marked only once a recalculation has read the cells the way it counts.
+    if (!recalculated_ || !IsCountedColumn(column))
+        return std::nullopt;
+    return CountsDifferently(grid_.GetCell(row, column));
+}
+
+int LedgerApp::FindRowByFirstCell(TextView text, int start, bool partial, bool wrap) const {
+    return hetian::FindRowByFirstCell(grid_, text, start, partial, wrap);
+}
+
 void LedgerApp::OnAutosaveTick(AutosavePolicy::Clock::time_point now) {
     if (!loaded_ || closing_ || file_.ReadOnly())
         return;
@@ -129,21 +155,122 @@ void LedgerApp::OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState) {
                               x, y, keyState);
 }
 
+void LedgerApp::ClickCell(int32_t row, int32_t x) {
+    cursor_.OnClick(row, x);
+}
+
+void LedgerApp::MoveCurrentCell(CellMove move, bool extend) {
+    cursor_.Move(move, extend);
+}
+
+void LedgerApp::GoToCell(CellPosition cell) {
+    cursor_.SetCurrent(cell);
+}
+
+void LedgerApp::EditCurrentCell() {
+    cursor_.EditCurrent();
+}
+
+void LedgerApp::StartTyping() {
+    if (!editor_.IsOpen())
+        cursor_.TypeOnGrid(Text());
+}
+
+void LedgerApp::CommitEdit() {
+    if (editor_.IsOpen())
+        editor_.Commit();
+}
+
 void LedgerApp::OnEditorKeyPressed(int32_t keyCode, int32_t keyState) {
     editor_.OnEditorKeyPressed(keyCode, keyState);
+}
+
+void LedgerApp::OnEditorEnterOrTab(int32_t keyCode, bool shift) {
+    cursor_.OnEditorKey(keyCode, shift);
 }
 
 void LedgerApp::OnEditorFocusLost() {
     editor_.OnEditorFocusLost();
 }
 
+void LedgerApp::Import() {
+    // The rows appended after the sorted ones are in no sorted order.
+    if (fileCommands_.Import())
+        editCommands_.ForgetSort();
+}
+
+void LedgerApp::Export() {
+    fileCommands_.Export();
+}
+
+void LedgerApp::RestoreBackup() {
+    StoredTotals totals;
+    if (!fileCommands_.Restore(&totals))
+        return;
+    // The backup's rows come in the order it keeps, and the summary boxes
+    // show the totals stored with them, as a start on that file would.
+    editCommands_.ForgetSort();
+    ShowTotals(c_.boxes, totals);
+}
+
+void LedgerApp::Undo() {
+    editCommands_.Undo();
+}
+
+void LedgerApp::Redo() {
+    editCommands_.Redo();
+}
+
+void LedgerApp::Copy() {
+    editCommands_.Copy();
+}
+
+void LedgerApp::Paste() {
+    editCommands_.Paste();
+}
+
+void LedgerApp::InsertRowAbove() {
+    editCommands_.InsertAbove();
+}
+
+void LedgerApp::InsertRowBelow() {
+    editCommands_.InsertBelow();
+}
+
+void LedgerApp::DeleteSelectedRows() {
+    editCommands_.DeleteSelected();
+}
+
+void LedgerApp::SelectAll() {
+    editCommands_.SelectAll();
+}
+
+void LedgerApp::OpenFind() {
+    editCommands_.OpenFind();
+}
+
+void LedgerApp::SetFindText(const Text& text) {
+    editCommands_.SetFindText(text);
+}
+
+bool LedgerApp::FindNext(bool forward) {
+    return editCommands_.FindNext(forward);
+}
+
+void LedgerApp::SortByColumn(int column) {
+    editCommands_.SortByColumn(column);
+}
+
+void LedgerApp::ResetLayout() {
+    viewCommands_.ResetLayout();
+}
+
 void LedgerApp::ToggleInstructions() {
-    hetian::ToggleInstructions(c_.instructions, c_.panel);
+    viewCommands_.ToggleInstructions();
 }
 
 void LedgerApp::NextSkin() {
-    if (skins_)
-        skins_->NextSkin();
+    viewCommands_.NextSkin();
 }
 
 void LedgerApp::OpenPromoLink(int which) {
@@ -173,9 +300,9 @@ bool LedgerApp::StartWorker(const char* name, std::function<void()> work) {
 void LedgerApp::AddRow() {
     StartWorker("add row", [this] {
         const int row = AppendRow(grid_);
-        const unsigned version = rows_.Version();
+        const unsigned version = editCommands_.Version();
         // The new row becomes an undo step and is shown, on the UI thread.
-        s_.ui.Post([this, row, version] { rows_.OnRowAppended(row, version); });
+        s_.ui.Post([this, row, version] { editCommands_.OnRowAppended(row, version); });
     });
 }
 

@@ -1,4 +1,4 @@
-// The system clipboard as the row commands see it: text only, in the
+// The system clipboard as the edit commands see it: text only, in the
 // program's GBK, put and taken as Unicode text (CF_UNICODETEXT) by the shell.
 #pragma once
 

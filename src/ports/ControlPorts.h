@@ -92,7 +92,7 @@ class GridViewPort {
     // A length given in pixels at 96 DPI, at the grid's DPI.
     virtual int ScalePixels(int pixelsAt96) { return pixelsAt96; }
 
-    // Working the grid: the keyboard, the row commands and the clipboard.
+    // Working the grid: the keyboard, the edit commands and the clipboard.
     // The horizontal scroll position in pixels (0: the first column's left
     // edge at the grid's left edge).
     virtual int HorizontalScrollPosition() = 0;

@@ -1,6 +1,7 @@
-// The dialogs of the data commands, as a port: the shell shows the common
-// file dialogs, the backup list and the find box; the tests answer in memory.
-// On the UI thread.
+// The dialogs of the menu items (FileCommands, EditCommands, ViewCommands),
+// as a port: the shell shows the common file dialogs, the backup list and the
+// find box, and lays out the window's own layout again; the tests answer in
+// memory. On the UI thread.
 #pragma once
 
 #include <cstdint>

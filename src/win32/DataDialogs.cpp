@@ -346,7 +346,7 @@ void DataDialogs::OnFindCommand(int id, int code) {
                 std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
                 text.resize(static_cast<size_t>(
                     GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-                app_->DataMenu().SetFindText(WideToGbk(text));
+                app_->SetFindText(WideToGbk(text));
                 SetDlgItemTextW(findBox_, data_dialog::kFindStatus, L"");
             }
             return;
@@ -371,7 +371,7 @@ void DataDialogs::FindFromBox(bool forward) {
     if (app_ == nullptr)
         return;
     SetDlgItemTextW(findBox_, data_dialog::kFindStatus, L"");
-    app_->DataMenu().FindNext(forward);
+    app_->FindNext(forward);
 }
 
 bool DataDialogs::PreTranslate(MSG& msg) {

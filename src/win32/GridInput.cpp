@@ -3,12 +3,12 @@
 #include "win32/GridInput.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/Conversions.h"
 #include "core/GbkText.h"
 #include "core/Texts.h"
-#include "editor/GridFindItem.h"
 #include "win32/GridMenu.h"
 #include "win32/GridPaint.h"
 
@@ -57,18 +57,18 @@ void GridInput::UpdateTip(POINT point) {
     LVHITTESTINFO hit{};
     hit.pt = point;
     SendMessageW(grid_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-    int32_t value = 0;
+    const std::optional<int32_t> value =
+        hit.iItem >= 0 ? app_.View().CountsAs(hit.iItem, hit.iSubItem) : std::nullopt;
     CellPosition cell{-1, 0};
     RECT rect{0, 0, 0, 0};
-    if (hit.iItem >= 0 && CellCountsDifferently(app_, hit.iItem, hit.iSubItem, &value) &&
-        GridCellRect(grid_, hit.iItem, hit.iSubItem, &rect))
+    if (value && GridCellRect(grid_, hit.iItem, hit.iSubItem, &rect))
         cell = {hit.iItem, hit.iSubItem};
     if (cell == tipCell_)
         return;
     tipCell_ = cell;
     tipText_ =
         cell.row >= 0
-            ? GbkToWide(Text(texts::kCountsAsPrefix) + IntToText(value) + texts::kCountsAsSuffix)
+            ? GbkToWide(Text(texts::kCountsAsPrefix) + IntToText(*value) + texts::kCountsAsSuffix)
             : std::wstring();
     SendMessageW(tip_, TTM_POP, 0, 0);
     TOOLINFOW tool{};
@@ -82,11 +82,6 @@ void GridInput::UpdateTip(POINT point) {
 GridInput::~GridInput() {
     if (tip_ != nullptr)
         DestroyWindow(tip_);
-}
-
-void GridInput::CommitEditor() {
-    if (app_.Editor().IsOpen())
-        app_.Editor().Commit();
 }
 
 bool GridInput::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -105,9 +100,8 @@ bool GridInput::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         case WM_IME_STARTCOMPOSITION:
             // The composition goes into the editor, opened empty on the
             // current cell; the input method follows the keyboard focus.
-            if (!app_.Editor().IsOpen())
-                app_.Cursor().TypeOnGrid(Text());
-            if (app_.Editor().IsOpen()) {
+            app_.StartTyping();
+            if (app_.View().Editing()) {
                 *result = SendMessageW(editor_, message, wParam, lParam);
                 return true;
             }
@@ -118,7 +112,7 @@ bool GridInput::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         case WM_MOUSEHWHEEL:
             // The cells move: the editor writes its text first. The scroll
             // itself goes on as usual.
-            CommitEditor();
+            app_.CommitEdit();
             return false;
         case WM_NOTIFY: {
             const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
@@ -130,7 +124,7 @@ bool GridInput::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
                 case HDN_BEGINDRAG:
                 case HDN_ITEMCHANGINGW:
                 case HDN_ITEMCHANGINGA:
-                    CommitEditor();
+                    app_.CommitEdit();
                     break;
                 default:
                     break;
@@ -160,7 +154,6 @@ bool GridInput::OnGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 bool GridInput::OnKeyDown(WPARAM key, LPARAM /*lParam*/) {
     const bool shift = Held(VK_SHIFT);
     const bool control = Held(VK_CONTROL);
-    GridCursor& cursor = app_.Cursor();
     CellMove move;
     switch (key) {
         case VK_LEFT:
@@ -188,12 +181,11 @@ bool GridInput::OnKeyDown(WPARAM key, LPARAM /*lParam*/) {
             move = CellMove::PageDown;
             break;
         case VK_RETURN:
-            cursor.EditCurrent();
+            app_.EditCurrentCell();
             return true;
         case VK_PROCESSKEY:
             // An input method takes the key: its text goes to the editor.
-            if (!app_.Editor().IsOpen())
-                cursor.TypeOnGrid(Text());
+            app_.StartTyping();
             return false;
         case VK_APPS:
             ShowContextMenu(-1);
@@ -201,7 +193,7 @@ bool GridInput::OnKeyDown(WPARAM key, LPARAM /*lParam*/) {
         default:
             return false;
     }
-    cursor.Move(move, shift);
+    app_.MoveCurrentCell(move, shift);
     return true;
 }
 
@@ -209,7 +201,7 @@ void GridInput::OnChar(WPARAM wParam, LPARAM lParam) {
     // A character that reaches the grid while the editor is open (the
     // second half of a surrogate pair, characters typed ahead) belongs to
     // the editor.
-    if (app_.Editor().IsOpen()) {
+    if (app_.View().Editing()) {
         SendMessageW(editor_, WM_CHAR, wParam, lParam);
         return;
     }
@@ -217,8 +209,8 @@ void GridInput::OnChar(WPARAM wParam, LPARAM lParam) {
     // nothing; neither do they start the list view's search by typing.
     if (wParam < 0x20 || wParam == 0x7F)
         return;
-    app_.Cursor().TypeOnGrid(Text());
-    if (app_.Editor().IsOpen())
+    app_.StartTyping();
+    if (app_.View().Editing())
         SendMessageW(editor_, WM_CHAR, wParam, lParam);
 }
 
@@ -226,15 +218,15 @@ void GridInput::OnClickAt(POINT point) {
     LVHITTESTINFO hit{};
     hit.pt = point;
     SendMessageW(grid_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-    app_.Cursor().OnClick(hit.iItem, point.x);
+    app_.ClickCell(hit.iItem, point.x);
 }
 
 void GridInput::ShowContextMenu(LPARAM at) {
-    CommitEditor();
+    app_.CommitEdit();
     POINT screen{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
     if (at == -1) {
         // From the keyboard: at the current cell, or the grid's corner.
-        const CellPosition cell = app_.Cursor().Current();
+        const CellPosition cell = app_.View().CurrentCell();
         RECT rect{};
         rect.top = cell.column;
         rect.left = LVIR_BOUNDS;
@@ -302,7 +294,7 @@ bool GridInput::OnNotify(const NMHDR& header, LRESULT* result) {
     if (header.code == NM_CUSTOMDRAW) {
         *result =
             PaintGrid(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)),
-                      app_, grid_);
+                      app_.View(), grid_);
         return true;
     }
     if (header.code == LVN_ODFINDITEMW) {
@@ -312,9 +304,9 @@ bool GridInput::OnNotify(const NMHDR& header, LRESULT* result) {
             *result = -1;
             return true;
         }
-        *result = FindRowByFirstCell(app_.Grid(), WideToGbk(find.lvfi.psz), find.iStart,
-                                     (find.lvfi.flags & LVFI_PARTIAL) != 0,
-                                     (find.lvfi.flags & LVFI_WRAP) != 0);
+        *result = app_.View().FindRowByFirstCell(WideToGbk(find.lvfi.psz), find.iStart,
+                                                 (find.lvfi.flags & LVFI_PARTIAL) != 0,
+                                                 (find.lvfi.flags & LVFI_WRAP) != 0);
         return true;
     }
     return false;
@@ -331,7 +323,7 @@ bool GridInput::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     switch (message) {
         case WM_KEYDOWN:
             if (wParam == VK_TAB || wParam == VK_RETURN) {
-                app_.Cursor().OnEditorKey(
+                app_.OnEditorEnterOrTab(
                     wParam == VK_TAB ? CellEditor::kTabKey : CellEditor::kEnterKey, Held(VK_SHIFT));
                 return true;
             }
@@ -347,7 +339,7 @@ bool GridInput::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL: {
             // The wheel turns the grid, not the box: commit, then scroll.
-            CommitEditor();
+            app_.CommitEdit();
             SetFocus(grid_);
             *result = SendMessageW(grid_, message, wParam, lParam);
             return true;

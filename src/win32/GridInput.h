@@ -48,7 +48,6 @@ class GridInput {
     bool OnCommand(int id);
 
   private:
-    void CommitEditor();
     bool OnKeyDown(WPARAM key, LPARAM lParam);
     void OnChar(WPARAM wParam, LPARAM lParam);
     void ShowContextMenu(LPARAM at);

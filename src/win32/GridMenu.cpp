@@ -11,16 +11,16 @@ namespace hetian::win32 {
 
 namespace {
 
-bool HasRows(LedgerApp& app) {
-    return app.Grid().RowCount() > 0;
+bool HasRows(const LedgerView& view) {
+    return view.RowCount() > 0;
 }
-bool CanUndo(LedgerApp& app) {
-    return app.Rows().CanUndo();
+bool CanUndo(const LedgerView& view) {
+    return view.CanUndo();
 }
-bool CanRedo(LedgerApp& app) {
-    return app.Rows().CanRedo();
+bool CanRedo(const LedgerView& view) {
+    return view.CanRedo();
 }
-bool ClipboardHasText(LedgerApp&) {
+bool ClipboardHasText(const LedgerView&) {
     return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
 }
 
@@ -33,32 +33,32 @@ using namespace grid_command;
 
 // clang-format off
 const GridCommand kGridCommands[] = {
-    {kEditCell,    texts::kMenuEditCell,    0,          VK_F2,     [](LedgerApp& a) { a.Cursor().EditCurrent(); }, HasRows},
+    {kEditCell,    texts::kMenuEditCell,    0,          VK_F2,     [](LedgerApp& a) { a.EditCurrentCell(); }, HasRows},
     {0,            nullptr,                 0,          0,         nullptr, nullptr},
-    {kInsertAbove, texts::kMenuInsertAbove, kCtrl,      VK_INSERT, [](LedgerApp& a) { a.Rows().InsertAbove(); }, nullptr},
+    {kInsertAbove, texts::kMenuInsertAbove, kCtrl,      VK_INSERT, [](LedgerApp& a) { a.InsertRowAbove(); }, nullptr},
     {kInsertAbove, nullptr,                 kCtrlShift, VK_OEM_PLUS, nullptr, nullptr},
-    {kInsertBelow, texts::kMenuInsertBelow, 0,          0,         [](LedgerApp& a) { a.Rows().InsertBelow(); }, nullptr},
-    {kDeleteRows,  texts::kMenuDeleteRows,  0,          VK_DELETE, [](LedgerApp& a) { a.Rows().DeleteSelected(); }, HasRows},
+    {kInsertBelow, texts::kMenuInsertBelow, 0,          0,         [](LedgerApp& a) { a.InsertRowBelow(); }, nullptr},
+    {kDeleteRows,  texts::kMenuDeleteRows,  0,          VK_DELETE, [](LedgerApp& a) { a.DeleteSelectedRows(); }, HasRows},
     {0,            nullptr,                 0,          0,         nullptr, nullptr},
-    {kCopy,        texts::kMenuCopy,        kCtrl,      'C',       [](LedgerApp& a) { a.Rows().Copy(); }, HasRows},
-    {kPaste,       texts::kMenuPaste,       kCtrl,      'V',       [](LedgerApp& a) { a.Rows().Paste(); }, ClipboardHasText},
+    {kCopy,        texts::kMenuCopy,        kCtrl,      'C',       [](LedgerApp& a) { a.Copy(); }, HasRows},
+    {kPaste,       texts::kMenuPaste,       kCtrl,      'V',       [](LedgerApp& a) { a.Paste(); }, ClipboardHasText},
     {kPaste,       nullptr,                 FSHIFT,     VK_INSERT, nullptr, nullptr},
     {0,            nullptr,                 0,          0,         nullptr, nullptr},
-    {kUndo,        texts::kMenuUndo,        kCtrl,      'Z',       [](LedgerApp& a) { a.Rows().Undo(); }, CanUndo},
-    {kRedo,        texts::kMenuRedo,        kCtrl,      'Y',       [](LedgerApp& a) { a.Rows().Redo(); }, CanRedo},
+    {kUndo,        texts::kMenuUndo,        kCtrl,      'Z',       [](LedgerApp& a) { a.Undo(); }, CanUndo},
+    {kRedo,        texts::kMenuRedo,        kCtrl,      'Y',       [](LedgerApp& a) { a.Redo(); }, CanRedo},
     {kRedo,        nullptr,                 kCtrlShift, 'Z',       nullptr, nullptr},
     {0,            nullptr,                 0,          0,         nullptr, nullptr},
-    {kSelectAll,   texts::kMenuSelectAll,   kCtrl,      'A',       [](LedgerApp& a) { a.Rows().SelectAll(); }, nullptr},
+    {kSelectAll,   texts::kMenuSelectAll,   kCtrl,      'A',       [](LedgerApp& a) { a.SelectAll(); }, nullptr},
     {0,            nullptr,                 0,          0,         nullptr, nullptr},
-    {kExportCsv,   texts::kExportCommand,   kCtrl,      'E',       [](LedgerApp& a) { a.DataMenu().Export(); }, nullptr},
-    {kImportCsv,   texts::kImportCommand,   0,          0,         [](LedgerApp& a) { a.DataMenu().Import(); }, nullptr},
-    {kRestoreBackup, texts::kRestoreCommand, 0,         0,         [](LedgerApp& a) { a.DataMenu().Restore(); }, nullptr},
+    {kExportCsv,   texts::kExportCommand,   kCtrl,      'E',       [](LedgerApp& a) { a.Export(); }, nullptr},
+    {kImportCsv,   texts::kImportCommand,   0,          0,         [](LedgerApp& a) { a.Import(); }, nullptr},
+    {kRestoreBackup, texts::kRestoreCommand, 0,         0,         [](LedgerApp& a) { a.RestoreBackup(); }, nullptr},
     {0,            nullptr,                 0,          0,         nullptr, nullptr},
-    {kFind,        texts::kFindCommand,     kCtrl,      'F',       [](LedgerApp& a) { a.DataMenu().OpenFind(); }, nullptr},
-    {kFindNext,    texts::kFindNextCommand, 0,          VK_F3,     [](LedgerApp& a) { a.DataMenu().FindNext(true); }, HasRows},
-    {kFindPrevious, texts::kFindPreviousCommand, FSHIFT, VK_F3,    [](LedgerApp& a) { a.DataMenu().FindNext(false); }, HasRows},
+    {kFind,        texts::kFindCommand,     kCtrl,      'F',       [](LedgerApp& a) { a.OpenFind(); }, nullptr},
+    {kFindNext,    texts::kFindNextCommand, 0,          VK_F3,     [](LedgerApp& a) { a.FindNext(true); }, HasRows},
+    {kFindPrevious, texts::kFindPreviousCommand, FSHIFT, VK_F3,    [](LedgerApp& a) { a.FindNext(false); }, HasRows},
     {0,            nullptr,                 0,          0,         nullptr, nullptr},
-    {kResetLayout, texts::kResetLayoutCommand, 0,       0,         [](LedgerApp& a) { a.DataMenu().ResetLayout(); }, nullptr},
+    {kResetLayout, texts::kResetLayoutCommand, 0,       0,         [](LedgerApp& a) { a.ResetLayout(); }, nullptr},
 };
 // clang-format on
 const size_t kGridCommandCount = sizeof kGridCommands / sizeof kGridCommands[0];
@@ -75,7 +75,7 @@ Menu BuildGridMenu(LedgerApp& app) {
         }
         if (item.text == nullptr)
             continue;
-        const bool enabled = item.enabled == nullptr || item.enabled(app);
+        const bool enabled = item.enabled == nullptr || item.enabled(app.View());
         const std::wstring text = GbkToWide(item.text);
         AppendMenuW(menu.Get(), MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), item.command,
                     text.c_str());
@@ -99,7 +99,7 @@ bool RunGridCommand(LedgerApp& app, WORD command) {
         const GridCommand& item = kGridCommands[i];
         if (item.command != command || item.run == nullptr)
             continue;
-        if (item.enabled == nullptr || item.enabled(app))
+        if (item.enabled == nullptr || item.enabled(app.View()))
             item.run(app);
         return true;
     }

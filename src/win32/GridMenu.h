@@ -48,7 +48,7 @@ struct GridCommand {
     BYTE modifiers;    // FCONTROL, FSHIFT, FALT (FVIRTKEY is implied)
     WORD key;          // virtual-key code; 0: no key
     void (*run)(LedgerApp& app);
-    bool (*enabled)(LedgerApp& app);  // null: always enabled
+    bool (*enabled)(const LedgerView& view);  // null: always enabled
 };
 
 extern const GridCommand kGridCommands[];

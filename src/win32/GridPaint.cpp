@@ -1,7 +1,6 @@
 // GridPaint: item and subitem stages of the list view's custom draw.
 #include "win32/GridPaint.h"
 
-#include "calc/CountsAs.h"
 #include "core/win32/Handles.h"
 
 namespace hetian::win32 {
@@ -21,36 +20,24 @@ bool GridCellRect(HWND grid, int row, int column, RECT* rect) {
     return true;
 }
 
-bool CellCountsDifferently(LedgerApp& app, int row, int column, int32_t* value) {
-    if (!app.HasRecalculated() || !IsCountedColumn(column))
-        return false;
-    const auto counted = CountsDifferently(app.Grid().GetCell(row, column));
-    if (!counted)
-        return false;
-    if (value != nullptr)
-        *value = *counted;
-    return true;
-}
-
-LRESULT PaintGrid(NMLVCUSTOMDRAW& draw, LedgerApp& app, HWND grid) {
+LRESULT PaintGrid(NMLVCUSTOMDRAW& draw, const LedgerView& view, HWND grid) {
     switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
             return CDRF_NOTIFYITEMDRAW;
         case CDDS_ITEMPREPAINT:
             // The current cell's frame takes the place of the row's dotted
             // focus rectangle, which would be drawn over it.
-            if (static_cast<int>(draw.nmcd.dwItemSpec) == app.Cursor().Current().row)
+            if (static_cast<int>(draw.nmcd.dwItemSpec) == view.CurrentCell().row)
                 draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_FOCUS);
             return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
         case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
             const int row = static_cast<int>(draw.nmcd.dwItemSpec);
-            draw.clrTextBk = CellCountsDifferently(app, row, draw.iSubItem, nullptr)
-                                 ? kCountsDifferentlyBackground
-                                 : CLR_DEFAULT;
+            draw.clrTextBk =
+                view.CountsAs(row, draw.iSubItem) ? kCountsDifferentlyBackground : CLR_DEFAULT;
             return CDRF_NEWFONT;
         }
         case CDDS_ITEMPOSTPAINT: {
-            const CellPosition current = app.Cursor().Current();
+            const CellPosition current = view.CurrentCell();
             const int row = static_cast<int>(draw.nmcd.dwItemSpec);
             if (current.row != row)
                 return CDRF_DODEFAULT;

@@ -1,13 +1,13 @@
 // GridPaint: the grid's custom draw. Over the list view's own drawing (the
 // full-row selection) it draws a frame around the current cell, and after a
 // recalculation it gives the input cells that count differently from how
-// they read (CountsDifferently) a light warning background.
+// they read (LedgerView::CountsAs) a light warning background.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include "ledger/LedgerApp.h"
+#include "ledger/LedgerView.h"
 
 namespace hetian::win32 {
 
@@ -18,13 +18,10 @@ inline constexpr COLORREF kCurrentCellFrame = RGB(0, 0, 0);
 inline constexpr int kCurrentCellFrameWidth = 2;
 
 // The answer to the grid's NM_CUSTOMDRAW.
-LRESULT PaintGrid(NMLVCUSTOMDRAW& draw, LedgerApp& app, HWND grid);
+LRESULT PaintGrid(NMLVCUSTOMDRAW& draw, const LedgerView& view, HWND grid);
 
 // The rectangle of a cell in the grid's client coordinates, as the list view
 // lays it out (column 0 too, whose own rectangle would be the whole row).
 bool GridCellRect(HWND grid, int row, int column, RECT* rect);
-
-// The value a cell counts as, when it is marked; false when it is not.
-bool CellCountsDifferently(LedgerApp& app, int row, int column, int32_t* value);
 
 }  // namespace hetian::win32

@@ -40,8 +40,7 @@ POINT WorkspaceOrigin() {
 
 }  // namespace
 
-void LayoutKeeper::ApplyStored(const DataFile::Snapshot& stored) {
-    const StoredLayout layout = ReadStoredLayout(stored);
+void LayoutKeeper::ApplyStored(const StoredLayout& layout) {
     hadStored_ = layout.hasColumns || layout.hasWindow;
     if (layout.hasColumns)
         ApplyColumns(layout.columns);
@@ -105,7 +104,7 @@ WindowBox LayoutKeeper::Window() const {
             IsZoomed(window_) != FALSE};
 }
 
-bool LayoutKeeper::Store(DataFile& file) const {
+bool LayoutKeeper::Store(LedgerApp& app) const {
     const ColumnLayout columns = Columns();
     const WindowBox window = Window();
     const ColumnLayout own = DefaultColumnLayout();
@@ -115,7 +114,7 @@ bool LayoutKeeper::Store(DataFile& file) const {
                            !window.maximised;
     if (!hadStored_ && ownLayout)
         return true;
-    return StoreLayout(file, columns, window);
+    return app.StoreLayout(columns, window);
 }
 
 void LayoutKeeper::Reset() {

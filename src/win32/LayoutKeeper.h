@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "store/datafile/DataFile.h"
+#include "ledger/LedgerApp.h"
 #include "store/layout/LayoutStore.h"
 
 namespace hetian::win32 {
@@ -16,14 +16,15 @@ class LayoutKeeper {
   public:
     LayoutKeeper(HWND window, HWND grid) : window_(window), grid_(grid) {}
 
-    // Applies what the file holds (each part only when it is whole). The
-    // window stays hidden; StartMaximised says how to show it.
-    void ApplyStored(const DataFile::Snapshot& stored);
+    // Applies what the file holds (LedgerApp::ReadLayout; each part only
+    // when it is whole). The window stays hidden; StartMaximised says how to
+    // show it.
+    void ApplyStored(const StoredLayout& layout);
     bool StartMaximised() const { return startMaximised_; }
     // Writes the layout as it is now. A file that had no layout and a layout
     // that is still the program's own are left alone (a first start and
     // close writes the rows only). False when the file could not be written.
-    bool Store(DataFile& file) const;
+    bool Store(LedgerApp& app) const;
     void Reset();
 
     // The layout as it is now (for tests).

@@ -248,7 +248,7 @@ bool MainWindow::OnCreate() {
     }
     // The remembered widths, order and place (a second read of the file:
     // the layout belongs to the window, the load to the ledger).
-    layout_->ApplyStored(app_->File().TakeSnapshot());
+    layout_->ApplyStored(app_->ReadLayout());
     // The grid takes the client area from the start (the first WM_SIZE came
     // before the controls).
     app_->OnWindowResized();
@@ -506,22 +506,22 @@ void MainWindow::CreatePorts() {
     layout_ = std::make_unique<LayoutKeeper>(hwnd_, Control(control::kGrid));
     dataDialogs_ =
         std::make_unique<DataDialogs>(hwnd_, services.messages, log_, [this] { layout_->Reset(); });
+    clipboard_ = std::make_unique<Win32Clipboard>(hwnd_);
     services.collation = &collation_;
     services.dialogs = dataDialogs_.get();
-    app_ = std::make_unique<LedgerApp>(controls, services);
-    dataDialogs_->SetApp(app_.get());
-    clipboard_ = std::make_unique<Win32Clipboard>(hwnd_);
-    app_->Rows().SetClipboard(clipboard_.get());
-    gridInput_ =
-        std::make_unique<GridInput>(hwnd_, Control(control::kGrid), Control(control::kCellEditor),
-                                    *app_, *clipboard_, services.messages);
-    app_->Grid().SetListener([this](RecordGrid::Change) {
+    services.clipboard = clipboard_.get();
+    services.rowsChanged = [this] {
         if (gridChangePending_.exchange(true))
             return;
         std::lock_guard<std::mutex> lock(postMutex_);
         if (postTarget_ == nullptr || !PostMessageW(postTarget_, kGridChangedMessage, 0, 0))
             gridChangePending_ = false;
-    });
+    };
+    app_ = std::make_unique<LedgerApp>(controls, services);
+    dataDialogs_->SetApp(app_.get());
+    gridInput_ =
+        std::make_unique<GridInput>(hwnd_, Control(control::kGrid), Control(control::kCellEditor),
+                                    *app_, *clipboard_, services.messages);
 }
 
 void MainWindow::OnGridChanged() {
@@ -529,8 +529,8 @@ void MainWindow::OnGridChanged() {
     if (!app_)
         return;
     HWND list = Control(control::kGrid);
-    // The list's own count is asked: the row commands set it too, at once.
-    const int rows = app_->Grid().RowCount();
+    // The list's own count is asked: the edit commands set it too, at once.
+    const int rows = app_->View().RowCount();
     if (rows != static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)))
         SendMessageW(list, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     InvalidateRect(list, nullptr, FALSE);
@@ -540,10 +540,7 @@ void MainWindow::OnCommand(int id, int code) {
     if (!app_ || closing_)
         return;
     if (gridInput_ && gridInput_->OnCommand(id)) {
-        // An undo or redo may take a sort back: the arrow goes (so does it
-        // after an import or a restore).
-        if (id == grid_command::kUndo || id == grid_command::kRedo)
-            app_->Data().ForgetSort();
+        // A command may have changed the rows' order (LedgerView::Sort).
         UpdateSortArrows();
         return;
     }
@@ -585,14 +582,14 @@ void MainWindow::OnGridText(NMLVDISPINFOW& info) {
     // worker may change the model right after, and the buffer may be small.
     if (gridPainting_ && info.item.iSubItem >= 0 && info.item.iSubItem < RecordGrid::kColumns) {
         if (paintRow_ != info.item.iItem) {
-            paintCells_ = app_->Grid().GetRow(info.item.iItem);
+            paintCells_ = app_->View().Row(info.item.iItem);
             paintRow_ = info.item.iItem;
         }
         CopyGbkToWide(paintCells_[static_cast<size_t>(info.item.iSubItem)], info.item.pszText,
                       info.item.cchTextMax);
         return;
     }
-    CopyGbkToWide(app_->Grid().GetCell(info.item.iItem, info.item.iSubItem), info.item.pszText,
+    CopyGbkToWide(app_->View().Cell(info.item.iItem, info.item.iSubItem), info.item.pszText,
                   info.item.cchTextMax);
 }
 
@@ -625,14 +622,14 @@ LRESULT MainWindow::OnControlColor(UINT message, HDC dc, HWND control) {
 void MainWindow::OnColumnClick(int column) {
     if (!app_ || closing_)
         return;
-    app_->DataMenu().SortBy(column);
+    app_->SortByColumn(column);
     UpdateSortArrows();
 }
 
 void MainWindow::UpdateSortArrows() {
     if (!app_)
         return;
-    const SortOrder sort = app_->Data().CurrentSort();
+    const SortOrder sort = app_->View().Sort();
     HWND header =
         reinterpret_cast<HWND>(SendMessageW(Control(control::kGrid), LVM_GETHEADER, 0, 0));
     for (int c = 0; c < RecordGrid::kColumns; ++c) {
@@ -677,7 +674,7 @@ void MainWindow::OnClose() {
     // The layout goes into [界面] after the rows ([数据] stays the file's
     // first section); a layout that cannot be written is no reason to keep
     // the window.
-    RunGuarded(log_, "store the layout", [&] { layout_->Store(app_->File()); });
+    RunGuarded(log_, "store the layout", [&] { layout_->Store(*app_); });
     DestroyWindow(hwnd_);
 }
 

@@ -127,15 +127,15 @@ class MainWindow {
     std::unique_ptr<Win32SkinPorts> realSkins_;
     std::vector<std::unique_ptr<WindowControl>> ports_;
     std::unique_ptr<ListGridView> gridView_;
-    // The data commands' parts; made before the app (which uses them) and
+    // The ports of the commands; made before the app (which uses them) and
     // gone after it.
     Win32Collation collation_;
     std::unique_ptr<LayoutKeeper> layout_;
     std::unique_ptr<DataDialogs> dataDialogs_;
+    std::unique_ptr<Win32Clipboard> clipboard_;
     std::unique_ptr<LedgerApp> app_;
     bool quitChosen_ = false;  // the start-up load ended at the user's 退出
-    // The grid's keys, menu and clipboard (after app_: they refer to it).
-    std::unique_ptr<Win32Clipboard> clipboard_;
+    // The grid's keys and menu (after app_: they refer to it).
     std::unique_ptr<GridInput> gridInput_;
 
     // While the grid paints, the row it draws is fetched from the model once

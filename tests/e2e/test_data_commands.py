@@ -8,7 +8,8 @@ One ledger of four rows is seeded; everything is done with real input
   * Ctrl+F opens the find box; a text typed there and Enter select the row
     that holds it (case aside); a text nowhere in the ledger shows 找不到;
   * 恢复备份… from the context menu lists the backup the save made; Enter
-    restores it, and the close stores its rows;
+    restores it, the summary boxes show the totals stored in it (not those
+    of the recalculation before the save), and the close stores its rows;
   * a column widened by dragging its header's divider, and a column dragged
     to another place, come back so after a restart; a window stored far off
     the screen comes back on it.
@@ -42,6 +43,9 @@ def seeded_row(site, amount):
 
 SEED = [seeded_row("乙站", 300), seeded_row("甲站", 20), seeded_row("丙站", 1000),
         seeded_row("Beta站", 5)]
+# Stored totals that no recalculation of SEED gives (it gives 1325, 0, 0).
+SEED_TOTALS = [("总收入", "111"), ("支出", "22"), ("利润", "33")]
+SUMMARY_BOXES = ("编辑框3", "编辑框4", "编辑框5", "编辑框6")
 
 
 def stored_sites(data):
@@ -58,7 +62,7 @@ class DataCommandsThroughTheWindow(unittest.TestCase):
         with WineSession("data-commands", locale="zh_CN.UTF-8") as session:
             folder = session.work / "app"
             folder.mkdir()
-            (folder / "数据.ini").write_bytes(ledger_bytes(SEED))
+            (folder / "数据.ini").write_bytes(ledger_bytes(SEED, SEED_TOTALS))
             app = session.start_app(folder)
             app.wait_window(timeout=60)
             session.wait_until(lambda: app.row_count() == 4, what="the seeded rows")
@@ -111,7 +115,10 @@ class DataCommandsThroughTheWindow(unittest.TestCase):
             session.wait_until(lambda: not session.winctl("rect", hwnd=box["hwnd"])["visible"],
                                what="the find box to hide")
 
-            # -- the save stores the sorted rows (and keeps the seed as a backup).
+            # -- a recalculation (its totals' write keeps the seed as a backup),
+            # then the save stores the sorted rows.
+            app.click("按钮3")
+            session.wait_until(lambda: app.text("编辑框3") == "1325", what="the new totals")
             app.click("按钮2")
             app.dialog(press="ok")
             seen["saved"] = app.data_file()
@@ -135,6 +142,11 @@ class DataCommandsThroughTheWindow(unittest.TestCase):
             session.wait_until(lambda: column_of(app.rows(), SITE)[0] == "乙站",
                                what="the restored rows")
             seen["restored"] = app.rows()
+            # The boxes change right after the message (a few seconds at most).
+            deadline = time.monotonic() + 5
+            while app.text("编辑框3") == "1325" and time.monotonic() < deadline:
+                time.sleep(0.1)
+            seen["restored_totals"] = [app.text(box) for box in SUMMARY_BOXES]
 
             # -- the layout: widen 网站名称 by its divider, drag 活动内容 first.
             before = app.cell(0, SITE)
@@ -213,6 +225,9 @@ class DataCommandsThroughTheWindow(unittest.TestCase):
         self.assertEqual(stored_sites(self.seen["closed"]), sites)
         # The file the restore gave up was backed up first.
         self.assertEqual(len(self.seen["backups_after_close"]), 2)
+
+    def test_a_restore_shows_the_totals_the_backup_stores(self):
+        self.assertEqual(self.seen["restored_totals"], ["111", "22", "33", "33"])
 
     def test_the_header_can_be_widened_and_dragged(self):
         self.assertGreater(self.seen["width_after"], self.seen["width_before"] + 30)

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "ports/ClipboardPort.h"
 #include "ports/ControlPorts.h"
+#include "ports/DataDialogPort.h"
 #include "ports/ServicePorts.h"
 
 namespace hetian::testing {
@@ -277,6 +279,36 @@ class FakeUiQueue : public UiQueuePort {
   private:
     std::mutex mutex_;
     std::vector<std::function<void()>> waiting_;
+};
+
+// The clipboard: holds one text; what TakeText says of a character code page
+// 936 cannot store is the test's to set.
+class FakeClipboard : public ClipboardPort {
+  public:
+    bool PutText(const Text& text) override {
+        held = text;
+        return true;
+    }
+    Taken TakeText() override { return Taken{true, held, unstorable}; }
+    Text held;
+    uint32_t unstorable = 0;
+};
+
+// The dialogs of the menu items: each question is recorded in `asked`
+// and answered with what the test set (an empty path or -1: cancelled).
+class FakeDataDialogs : public DataDialogPort {
+  public:
+    bool AskExportPath(const Text& defaultName, std::filesystem::path& path) override;
+    bool AskImportPath(std::filesystem::path& path) override;
+    int ChooseBackup(const std::vector<BackupChoice>& backups) override;
+    void ShowFindBox(const Text& text) override { asked.push_back("find box " + text); }
+    void TellNotFound(const Text& text) override { asked.push_back("not found " + text); }
+    void ResetLayout() override { asked.push_back("reset"); }
+
+    std::vector<std::string> asked;  // UTF-8 names where a text is GBK
+    std::filesystem::path answerPath;
+    int chosen = -1;
+    std::vector<BackupChoice> listed;  // as the last backup list showed them
 };
 
 }  // namespace hetian::testing

@@ -32,7 +32,7 @@ class AutosaveTest : public LedgerFixture {
             RunPosted();
         }
     }
-    void Change(const char* text) { App().Grid().SetCell(0, 1, text); }
+    void Change(const char* text) { Type(0, 1, text); }
     bool StoredHas(const std::string& text) { return Stored().find(text) != std::string::npos; }
     int Errors() {
         int errors = 0;

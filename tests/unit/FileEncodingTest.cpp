@@ -55,8 +55,8 @@ TEST_F(FileEncodingTest, AFileWithAMarkLoadsAndIsWrittenBackInItsOwnEncoding) {
         app_.reset();
         ASSERT_TRUE(App().LoadOnCreate());
         ASSERT_EQ(Rows(), 1) << "the rows load, no longer an empty ledger";
-        EXPECT_EQ(Cell(0, 1), "\xD0\xC7\xBA\xD3");       // 星河 in GBK
-        App().Grid().SetCell(0, 1, "\xCB\xC9\xB9\xFB");  // 松果
+        EXPECT_EQ(Cell(0, 1), "\xD0\xC7\xBA\xD3");  // 星河 in GBK
+        Type(0, 1, "\xCB\xC9\xB9\xFB");             // 松果
         App().SaveOnClose();
         EXPECT_EQ(Stored(), c.after) << "no GBK section appended to it";
     }

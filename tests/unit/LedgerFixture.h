@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/GbkText.h"
 #include "ledger/LedgerApp.h"
 #include "support/FakePorts.h"
 #include "support/MemoryFileSystem.h"
@@ -50,6 +52,8 @@ class LedgerFixture : public ::testing::Test {
         Services services{messages_, shell_, workers, ui_, files_, kFolder, skins, &log_};
         services.folders = &folders_;
         services.clock = &clock_;
+        services.dialogs = &dialogs_;
+        services.clipboard = &clipboard_;
         app_ = std::make_unique<LedgerApp>(
             MainControls{window_, grid_, editor_,
                          SummaryBoxes{income_, expense_, netProfit_, total_}, editMode_,
@@ -70,8 +74,30 @@ class LedgerFixture : public ::testing::Test {
     }
     // What the UI thread does once a command's worker has posted its result.
     void RunPosted() { ui_.Drain(); }
-    int Rows() { return App().Grid().RowCount(); }
-    Text Cell(int row, int column) { return App().Grid().GetCell(row, column); }
+    int Rows() { return App().View().RowCount(); }
+    Text Cell(int row, int column) { return App().View().Cell(row, column); }
+    // A started ledger of rows whose 网站名称 (column 2) are the given texts
+    // (UTF-8), and those texts as the grid holds them now.
+    void StartWithSites(const std::vector<std::string>& sites) {
+        std::string bytes = kHeader + Line(kCountKey, std::to_string(sites.size()));
+        for (size_t i = 0; i < sites.size(); ++i)
+            bytes += Line(std::to_string(i + 1), "|" + Utf8ToGbk(sites[i]) + Bars(18));
+        Store(bytes);
+        Start();
+    }
+    std::vector<std::string> Sites() {
+        std::vector<std::string> sites;
+        for (int r = 0; r < Rows(); ++r) sites.push_back(GbkToUtf8(Cell(r, 2)));
+        return sites;
+    }
+    // The user types `text` into the cell: it becomes current, F2 opens the
+    // editor on it, and the editor is left (one undo step, as any edit).
+    void Type(int row, int column, const Text& text) {
+        App().GoToCell({row, column});
+        App().EditCurrentCell();
+        editor_.SetText(text);
+        App().CommitEdit();
+    }
 
     FakeControl window_{"", {50, 50, 789, 683}};
     FakeGridView grid_;
@@ -88,6 +114,8 @@ class LedgerFixture : public ::testing::Test {
     MemoryFileSystem files_;
     MemoryFolders folders_{files_};
     TestClock clock_;
+    FakeDataDialogs dialogs_;
+    FakeClipboard clipboard_;
     std::unique_ptr<LedgerApp> app_;
 };
 

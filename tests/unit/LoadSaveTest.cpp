@@ -154,7 +154,7 @@ TEST_F(LoadSaveTest, RowsBeyondTheCountAreKeptAndShownAtTheNextStart) {
     const std::string kept =
         kKeptHeader + Line("1", "\"2=" + kRow2 + "\"") + Line("2", "\"3=" + kRow3 + "\"");
     EXPECT_EQ(Stored(), before + kept) << "but kept at once";
-    App().Grid().SetCell(0, 1, "changed");
+    Type(0, 1, "changed");
     App().SaveOnClose();
     std::string row1 = kRow1;
     row1.replace(0, row1.find('|'), "changed");

@@ -56,10 +56,10 @@ class PowerCutTest : public LedgerFixture {
             return;  // 退出: the default answer of the start-up question
         App().AddRow();
         const int row = Rows() - 1;
-        App().Grid().SetCell(row, 1, "typed");
+        Type(row, 1, "typed");
         App().SaveData();
         RunPosted();
-        App().Grid().SetCell(row, 2, "later");
+        Type(row, 2, "later");
         const auto start = AutosavePolicy::Clock::now();
         for (auto t = 0ms; t <= 6000ms; t += 500ms) {
             App().OnAutosaveTick(start + t);
@@ -86,8 +86,10 @@ class PowerCutTest : public LedgerFixture {
         EXPECT_TRUE(App().LoadOnCreate());
         std::multiset<std::string> values;
         for (int r = 0; r < Rows(); ++r) {
+            // Cells 1..19 each followed by "|", as a row line stores them.
+            const RecordGrid::Row row = App().View().Row(r);
             Text joined;
-            App().Grid().AppendJoinedCells(r, 1, '|', joined);
+            for (int c = 1; c < RecordGrid::kColumns; ++c) joined += row[c] + "|";
             values.insert(joined);
         }
         DataFile file(files_, DataPath());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,13 +34,12 @@ TEST_P(RecalculationRowTest, DerivesTheFiveColumns) {
     const RowCase& c = GetParam();
     Start();
     App().AddRow();
-    RecordGrid& grid = App().Grid();
-    grid.SetCell(0, column::kInvested, c.invested);
-    grid.SetCell(0, column::kSiteReward, c.siteReward);
-    grid.SetCell(0, column::kUplineCashBack, c.uplineCashBack);
-    grid.SetCell(0, column::kReferralReward, c.referralReward);
-    grid.SetCell(0, column::kReferrals, c.referrals);
-    grid.SetCell(0, column::kDownlineCashBack, c.downlineCashBack);
+    Type(0, column::kInvested, c.invested);
+    Type(0, column::kSiteReward, c.siteReward);
+    Type(0, column::kUplineCashBack, c.uplineCashBack);
+    Type(0, column::kReferralReward, c.referralReward);
+    Type(0, column::kReferrals, c.referrals);
+    Type(0, column::kDownlineCashBack, c.downlineCashBack);
     App().Recalculate();
     RunPosted();
     EXPECT_EQ(Cell(0, column::kReferralProfit), c.referralProfit);
@@ -92,8 +92,7 @@ TEST_F(LedgerFixture, RecalculationTotalsAllRowsExactlyAndStoresThem) {
         {{6, "1500000000"}, {12, "typed"}, {16, "over"}}};
     for (size_t r = 0; r < rows.size(); ++r) {
         App().AddRow();
-        for (auto& [column, text] : rows[r])
-            App().Grid().SetCell(static_cast<int>(r), column, text);
+        for (auto& [column, text] : rows[r]) Type(static_cast<int>(r), column, text);
     }
     App().Recalculate();
     RunPosted();
@@ -116,9 +115,9 @@ TEST_F(LedgerFixture, RecalculationTotalsPast64BitsAreExact) {
     Start();
     for (int r = 0; r < 3; ++r) {
         App().AddRow();
-        App().Grid().SetCell(r, column::kReferralReward, "-2147483648");
-        App().Grid().SetCell(r, column::kReferrals, "-2147483648");
-        App().Grid().SetCell(r, column::kDownlineCashBack, "2147483647");
+        Type(r, column::kReferralReward, "-2147483648");
+        Type(r, column::kReferrals, "-2147483648");
+        Type(r, column::kDownlineCashBack, "2147483647");
     }
     App().Recalculate();
     RunPosted();
@@ -174,13 +173,36 @@ TEST_F(LedgerFixture, RecalculationThatCannotWriteStillShowsTheTotals) {
     Store(before);
     Start();
     App().AddRow();
-    App().Grid().SetCell(0, column::kInvested, "42");
+    Type(0, column::kInvested, "42");
     files_.FailReplaces(true);
     App().Recalculate();
     RunPosted();
     EXPECT_EQ(income_.GetText(), "42");
     EXPECT_EQ(Stored(), before);
     EXPECT_TRUE(messages_.Taken().empty());
+}
+
+// What the grid marks (LedgerView::CountsAs): an input that reads as another
+// number than it counts as, in a column the recalculation reads, and only
+// once a recalculation has run.
+TEST_F(LedgerFixture, CellsThatCountDifferentlyAreMarkedOnceARecalculationHasRun) {
+    // 投资金额 "12.5", 网站奖励 "100", 推广人数 "两个"; 网址 "12.5" typed.
+    Store(kHeader + Line(kCountKey, "1") +
+          Line("1", Bars(5) + "12.5|100|" + Bars(3) + "\xC1\xBD\xB8\xF6|" + Bars(8)));
+    Start();
+    Type(0, 3, "12.5");
+    const struct {
+        int column;
+        std::optional<int32_t> after;  // nothing: not marked
+    } cases[] = {{column::kInvested, 12},
+                 {column::kSiteReward, std::nullopt},
+                 {3, std::nullopt},
+                 {column::kReferrals, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(App().View().CountsAs(0, c.column), std::nullopt) << "before, " << c.column;
+    App().Recalculate();
+    RunPosted();
+    for (const auto& c : cases) EXPECT_EQ(App().View().CountsAs(0, c.column), c.after) << c.column;
 }
 
 }  // namespace

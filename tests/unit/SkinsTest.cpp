@@ -233,7 +233,7 @@ TEST_F(SkinnedLedgerTest, StoredSkinIsAppliedOnceBeforeAnyRowIsLoaded) {
     Store(kHeader + Line(kCountKey, "2") + Line("1", Bars(19)) + Line("2", Bars(19)) +
           Line(kSkinKey, "5"));
     int rowsAtAttach = -1;
-    skins_.engine.onAttach = [&] { rowsAtAttach = App().Grid().RowCount(); };
+    skins_.engine.onAttach = [&] { rowsAtAttach = App().View().RowCount(); };
     StartSkinned();
     ASSERT_EQ(skins_.engine.calls.size(), 1u);
     EXPECT_EQ(skins_.engine.calls[0].bytes, skins_.catalogue.Skin(5));
@@ -261,7 +261,7 @@ TEST_F(SkinnedLedgerTest, StoredTextIsReadAsANumber) {
         ASSERT_EQ(skins_.engine.calls.size(), 1u);
         EXPECT_EQ(skins_.engine.calls[0].bytes, skins_.catalogue.Skin(c.skin));
         App().NextSkin();
-        EXPECT_EQ(App().File().ReadItem("\xCA\xFD\xBE\xDD", kSkinKey),
+        EXPECT_EQ(DataFile(files_, DataPath()).ReadItem("\xCA\xFD\xBE\xDD", kSkinKey),
                   std::to_string(c.afterClick));
     }
 }

@@ -96,7 +96,7 @@ TEST_P(StorageFaultsTest, OldFileSurvivesAndTheFailureIsToldAsDecided) {
     StartWithSkins();
     // Changes that every write path would store: a new row and amounts.
     App().AddRow();
-    App().Grid().SetCell(2, 6, "100");
+    Type(2, 6, "100");
     messages_.answer = false;
 
     fault.inject(files_);
@@ -125,7 +125,7 @@ TEST_F(LedgerFixture, RecalculationAndSkinChangeStillShowTheirResultsWhenTheFile
     Build(workers_, &skins.ports);
     Start();
     App().AddRow();
-    App().Grid().SetCell(0, 6, "100");
+    Type(0, 6, "100");
     files_.FailReplaces(true);
     App().Recalculate();
     RunPosted();

@@ -1,5 +1,6 @@
-// Many threads firing add-row, save, recalculate and cell edits at once, as
-// impatient clicks and a typing user would. Every file the program writes is
+// The UI thread firing add-row, save, recalculate and cell edits as fast as
+// impatient clicks and a typing user would, while the workers they start run
+// at once on their threads. Every file the program writes is
 // checked as it is written: it parses, each row line has 19 fields, and no
 // line holds cells of two rows. The seed is printed so a failure can be
 // replayed (HETIAN_STRESS_SEED).
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "LedgerFixture.h"
@@ -136,35 +136,35 @@ TEST(StressTest, ConcurrentCommandsAndEditsAlwaysLeaveAWholeFile) {
         MainControls{window, gridView, editor, SummaryBoxes{income, expense, netProfit, total},
                      editMode, browseMode, instructions, panel},
         services);
+    // The hidden column shown, so that every column can be typed into.
+    gridView.widths[5] = 60;
     app.LoadOnCreate();
 
-    constexpr int kThreads = 8;
-    constexpr int kActionsPerThread = 150;
-    std::vector<std::thread> users;
-    for (int t = 0; t < kThreads; ++t) {
-        users.emplace_back([&app, t, seed] {
-            std::mt19937 random(seed + static_cast<unsigned>(t));
-            for (int i = 0; i < kActionsPerThread; ++i) {
-                const unsigned action = random() % 10;
-                if (action < 3) {
-                    app.AddRow();
-                } else if (action < 5) {
-                    app.SaveData();
-                } else if (action < 6) {
-                    app.Recalculate();
-                } else {
-                    // A typed cell: a row and a column of the row it names.
-                    const int rows = app.Grid().RowCount();
-                    if (rows == 0)
-                        continue;
-                    const int row = static_cast<int>(random() % static_cast<unsigned>(rows));
-                    const int column = kEditable[random() % kEditable.size()];
-                    app.Grid().SetCell(row, column, Token(row, column));
-                }
-            }
-        });
+    constexpr int kActions = 1200;
+    std::mt19937 random(seed);
+    for (int i = 0; i < kActions; ++i) {
+        const unsigned action = random() % 10;
+        if (action < 3) {
+            app.AddRow();
+        } else if (action < 5) {
+            app.SaveData();
+        } else if (action < 6) {
+            app.Recalculate();
+        } else {
+            // A typed cell: a row and a column of the row it names.
+            const int rows = app.View().RowCount();
+            if (rows == 0)
+                continue;
+            const int row = static_cast<int>(random() % static_cast<unsigned>(rows));
+            const int column = kEditable[random() % kEditable.size()];
+            app.GoToCell({row, column});
+            app.EditCurrentCell();
+            editor.SetText(Token(row, column));
+            app.CommitEdit();
+        }
+        // Between two clicks the UI thread runs what the workers handed it.
+        ui.Drain();
     }
-    for (auto& user : users) user.join();
     workers.Join();
 
     app.BeginClosing();
@@ -175,10 +175,10 @@ TEST(StressTest, ConcurrentCommandsAndEditsAlwaysLeaveAWholeFile) {
 
     // After the last save "总数" counts exactly the grid's rows.
     DataFile file(files, DataFilePath("/stress"));
-    const int rows = app.Grid().RowCount();
+    const int rows = app.View().RowCount();
     EXPECT_EQ(file.ReadItem(texts::kSection, kCountKey), IntToText(rows));
     for (int r = 0; r < rows; ++r) {
-        const RecordGrid::Row row = app.Grid().GetRow(r);
+        const RecordGrid::Row row = app.View().Row(r);
         EXPECT_EQ(file.ReadItem(texts::kSection, IntToText(r + 1)), FormatRowLine(row))
             << "row " << r + 1;
     }

@@ -65,7 +65,7 @@ TEST_F(UnreadableAtStartTest, ReadOnlyRunNeverWritesTheFileEvenOnceItCanBeRead) 
     FakeSkinPorts skins;
     Build(workers_, &skins.ports);
     ASSERT_TRUE(App().LoadOnCreate());
-    EXPECT_TRUE(App().ReadOnly());
+    EXPECT_TRUE(App().View().ReadOnly());
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(window_.GetText(), Text(texts::kWindowTitle) + texts::kReadOnlyTitle);
     // The file is readable again: still this run writes nothing.
@@ -96,7 +96,7 @@ TEST_F(UnreadableAtStartTest, RetryLoadsTheRowsOnceTheFileIsFree) {
     };
     ASSERT_TRUE(App().LoadOnCreate());
     EXPECT_EQ(asked, 2);
-    EXPECT_FALSE(App().ReadOnly());
+    EXPECT_FALSE(App().View().ReadOnly());
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(Cell(0, 1), "one");
     App().SaveOnClose();
@@ -114,7 +114,7 @@ TEST_F(UnreadableAtStartTest, AFileHeldForAMomentIsReadAgainWithoutAsking) {
 TEST_F(UnreadableAtStartTest, OnlyAMissingFileIsANewEmptyLedger) {
     ASSERT_TRUE(App().LoadOnCreate());
     EXPECT_TRUE(messages_.Taken().empty());
-    EXPECT_FALSE(App().ReadOnly());
+    EXPECT_FALSE(App().View().ReadOnly());
     EXPECT_EQ(Rows(), 0);
     App().SaveOnClose();
     EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "0"));
@@ -168,7 +168,7 @@ TEST_F(UnreadableAtStartTest, ALockThatCannotBeMadeIsNoWriterAndTheQuestionSaysW
         EXPECT_EQ(Buttons(asked), kTwo);
         if (!c.quit) {
             ASSERT_TRUE(started);
-            EXPECT_TRUE(App().ReadOnly());
+            EXPECT_TRUE(App().View().ReadOnly());
             EXPECT_EQ(window_.GetText(), Text(texts::kWindowTitle) + texts::kReadOnlyTitle);
             EXPECT_EQ(Rows(), 1) << "a read-only run shows the rows";
             WriteEverythingAndClose();
@@ -186,7 +186,7 @@ TEST_F(UnreadableAtStartTest, ALockThatCannotBeMadeIsNoWriterAndTheQuestionSaysW
     Build(workers_);
     ASSERT_TRUE(App().LoadOnCreate());
     EXPECT_EQ(messages_.ChosenFrom().size(), asked);
-    EXPECT_FALSE(App().ReadOnly());
+    EXPECT_FALSE(App().View().ReadOnly());
 }
 
 TEST_F(UnreadableAtStartTest, ASecondCopyIsAskedAndTheLockGoesWithTheFirst) {
@@ -205,9 +205,13 @@ TEST_F(UnreadableAtStartTest, ASecondCopyIsAskedAndTheLockGoesWithTheFirst) {
     EXPECT_NE(shown[0].text.find(texts::kAlreadyOpenText), std::string::npos);
     EXPECT_NE(shown[0].text.find(PathToGbk(DataPath())), std::string::npos);
     EXPECT_EQ(secondMessages.ChosenFrom()[0], kTwo);
-    EXPECT_TRUE(second.ReadOnly());
-    EXPECT_EQ(second.Grid().RowCount(), 1) << "a read-only copy shows the rows";
-    second.Grid().SetCell(0, 1, "changed by the second copy");
+    EXPECT_TRUE(second.View().ReadOnly());
+    EXPECT_EQ(second.View().RowCount(), 1) << "a read-only copy shows the rows";
+    second.GoToCell({0, 1});
+    second.EditCurrentCell();
+    editor_.SetText("changed by the second copy");
+    second.CommitEdit();
+    ASSERT_EQ(second.View().Cell(0, 1), "changed by the second copy");
     second.SaveOnClose();
     EXPECT_EQ(Stored(), kStored);
 
@@ -229,7 +233,7 @@ TEST_F(UnreadableAtStartTest, ASecondCopyIsAskedAndTheLockGoesWithTheFirst) {
                     Services{laterMessages, shell_, workers_, ui_, files_, kFolder});
     ASSERT_TRUE(later.LoadOnCreate());
     EXPECT_TRUE(laterMessages.Taken().empty());
-    EXPECT_FALSE(later.ReadOnly());
+    EXPECT_FALSE(later.View().ReadOnly());
 }
 
 }  // namespace

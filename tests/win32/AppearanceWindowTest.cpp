@@ -237,11 +237,11 @@ TEST_F(AppearanceWindowTest, BrokenSkinsLeaveTheProgramRunning) {
     // The window still works as before.
     Click(kAddRowButton);
     MSG msg;
-    for (int i = 0; i < 200 && window_->App().Grid().RowCount() == 0; ++i) {
+    for (int i = 0; i < 200 && window_->App().View().RowCount() == 0; ++i) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
         Sleep(10);
     }
-    EXPECT_EQ(window_->App().Grid().RowCount(), 1);
+    EXPECT_EQ(window_->App().View().RowCount(), 1);
 }
 
 TEST_F(AppearanceWindowTest, InstructionsButtonShowsAndHidesThePanel) {

@@ -41,7 +41,7 @@ class BrowseModeWindowTest : public ::testing::Test {
         const int before = RowCount();
         SendMessageW(Control(kAddRowButton), BM_CLICK, 0, 0);
         EXPECT_TRUE(PumpUntil([&] { return RowCount() == before + 1; }));
-        window_->App().Grid().SetCell(before, 3, address);
+        TypeIntoCell(*window_, before, 3, address);
         return before;
     }
     // Down, up, double-click, up on the row, in column 2.

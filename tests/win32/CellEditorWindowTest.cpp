@@ -281,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A scroll commits the editor first (it never floats over a cell it does not
 // edit); the next double-click follows the real scroll position.
 TEST_F(CellEditorWindowTest, AScrollCommitsTheEditorAndTheNextEditFollowsIt) {
-    AddRows(2);
-    for (int r = 2; r < 40; ++r) window_->App().Grid().InsertRow(r, std::to_string(r + 1));
-    ASSERT_TRUE(PumpUntil([&] { return RowCount() == 40; }));
+    AddRows(40);
+    // Each added row was scrolled into view: the first row is shown again.
+    window_->App().GoToCell({0, 1});
 
     DoubleClickCell(1, 2);
     ASSERT_TRUE(IsVisible(Editor()));
@@ -310,8 +310,8 @@ TEST_F(CellEditorWindowTest, AScrollCommitsTheEditorAndTheNextEditFollowsIt) {
 
 TEST_F(CellEditorWindowTest, BrowseModeOpensOnlyTheRowsWebAddress) {
     AddRows(3);
-    window_->App().Grid().SetCell(0, 3, "www.example.com");
-    window_->App().Grid().SetCell(1, 3, "C:\\Windows\\notepad.exe");
+    TypeIntoCell(*window_, 0, 3, "www.example.com");
+    TypeIntoCell(*window_, 1, 3, "C:\\Windows\\notepad.exe");
     SendMessageW(Control(kBrowseModeRadio), BM_CLICK, 0, 0);
     PumpPending();
     ASSERT_EQ(SendMessageW(Control(kEditModeRadio), BM_GETCHECK, 0, 0), BST_UNCHECKED);
@@ -346,11 +346,9 @@ TEST_F(CellEditorWindowTest, BrowseModeOpensOnlyTheRowsWebAddress) {
 // The current row is the first selected one, however the selection came
 // about: a click, a shift-click range, ctrl-clicks adding and removing rows.
 TEST_F(CellEditorWindowTest, BrowseModeOpensTheFirstSelectedRowsAddress) {
-    AddRows(1);
-    for (int r = 1; r < 7; ++r) window_->App().Grid().InsertRow(r, std::to_string(r + 1));
-    ASSERT_TRUE(PumpUntil([&] { return RowCount() == 7; }));
+    AddRows(7);
     for (int r = 0; r < 7; ++r)
-        window_->App().Grid().SetCell(r, 3, "row" + std::to_string(r) + ".example.com");
+        TypeIntoCell(*window_, r, 3, "row" + std::to_string(r) + ".example.com");
     SendMessageW(Control(kBrowseModeRadio), BM_CLICK, 0, 0);
     auto lastOpened = [&] { return shell_.opened.empty() ? Text() : shell_.opened.back(); };
 

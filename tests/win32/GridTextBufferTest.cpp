@@ -33,9 +33,9 @@ class GridTextBufferTest : public ::testing::Test {
         SendMessageW(window_->Control(kAddRowButton), BM_CLICK, 0, 0);
         ASSERT_TRUE(PumpUntil(
             [&] { return SendMessageW(window_->Control(kGrid), LVM_GETITEMCOUNT, 0, 0) == 1; }));
-        window_->App().Grid().SetCell(0, 2,
-                                      "\xBA\xCC\xCC\xEF\xD5\xCB\xB1\xBE"
-                                      "abc");  // 禾田账本abc
+        TypeIntoCell(*window_, 0, 2,
+                     "\xBA\xCC\xCC\xEF\xD5\xCB\xB1\xBE"
+                     "abc");  // 禾田账本abc
     }
     void TearDown() override { window_.reset(); }
 

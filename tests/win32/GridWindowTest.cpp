@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GridWindowTest, KeysMoveTheCurrentCellAndTheFrameIsDrawnThere) {
     FillRows(60);
     FocusGrid();
-    App().Cursor().SetCurrent({0, 1});
+    App().GoToCell({0, 1});
     PumpPending();
     EXPECT_TRUE(FramedAt(0, 1));
     Key(VK_RIGHT);
@@ -186,7 +186,7 @@ TEST_F(GridWindowTest, KeysMoveTheCurrentCellAndTheFrameIsDrawnThere) {
 TEST_F(GridWindowTest, F2AndTypingOpenTheEditorAndTabMovesAcrossTheLastColumn) {
     FillRows(3);
     FocusGrid();
-    App().Cursor().SetCurrent({1, 18});
+    App().GoToCell({1, 18});
     Key(VK_F2);
     ASSERT_TRUE(IsVisible(Editor()));
     EXPECT_EQ(TextOf(Editor()), L"r1c18");
@@ -204,7 +204,7 @@ TEST_F(GridWindowTest, F2AndTypingOpenTheEditorAndTabMovesAcrossTheLastColumn) {
     EXPECT_EQ(Cell(1, 19), L"7\u5143");
     EXPECT_EQ(Current(), (CellPosition{2, 0}));
     Key(VK_TAB, L'\t', false, false);  // on the grid Tab does nothing to the cells
-    App().Cursor().SetCurrent({2, 0});
+    App().GoToCell({2, 0});
     Key(VK_RETURN, L'\r');
     ASSERT_TRUE(IsVisible(Editor()));
     Key(VK_TAB, L'\t', false, true);  // Shift+Tab: back to the row above's last cell
@@ -220,7 +220,7 @@ TEST_F(GridWindowTest, F2AndTypingOpenTheEditorAndTabMovesAcrossTheLastColumn) {
 TEST_F(GridWindowTest, AnInputMethodsTextOnTheGridGoesIntoTheEditor) {
     FillRows(3);
     FocusGrid();
-    App().Cursor().SetCurrent({2, 4});
+    App().GoToCell({2, 4});
     Key(VK_PROCESSKEY, L'\u7EA2');  // 红, as an input method hands it over
     ASSERT_TRUE(IsVisible(Editor()));
     EXPECT_EQ(TextOf(Editor()), L"\u7EA2");
@@ -256,7 +256,7 @@ TEST_F(GridWindowTest, TheFindNotificationIsAnsweredWithTheFoundRowOrNone) {
     EXPECT_EQ(find(L"zz", LVFI_STRING, -1), -1);
     // Typing on the grid opens the editor; the selection stays where it was.
     FocusGrid();
-    App().Cursor().SetCurrent({7, 2});
+    App().GoToCell({7, 2});
     Key('3', L'3');
     EXPECT_EQ(SendMessageW(Grid(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 7);
     EXPECT_EQ(TextOf(Editor()), L"3");
@@ -327,7 +327,7 @@ TEST_F(GridWindowTest, TheContextMenuListsTheCommandsAndDeletesTheRowsChosen) {
     g_menu = &seen;
     seen.downs = 4;  // 编辑单元格, 在上方插入行, 在下方插入行, 删除行
     // Rows 1 and 2 selected, then the right button on row 2.
-    App().Cursor().SetCurrent({1, 1});
+    App().GoToCell({1, 1});
     ListView_SetItemState(Grid(), 2, LVIS_SELECTED, LVIS_SELECTED);
     PumpPending();
     const RECT cell = CellRect(2, 3);
@@ -390,12 +390,12 @@ TEST_F(GridWindowTest, TheMenuKeyAndShiftF10OpenTheMenuToo) {
 
 TEST_F(GridWindowTest, AfterARecalculationNumbersThatCountDifferentlyAreMarked) {
     FillRows(3);
-    App().Grid().SetCell(1, 6, "12.5");
-    App().Grid().SetCell(2, 6, "100");
+    TypeIntoCell(*window_, 1, 6, "12.5");
+    TypeIntoCell(*window_, 2, 6, "100");
     SendMessageW(window_->Control(kRecalculateButton), BM_CLICK, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return App().HasRecalculated(); }));
+    ASSERT_TRUE(PumpUntil([&] { return App().View().CountsAs(1, 6).has_value(); }));
     PumpPending();
-    App().Cursor().SetCurrent({0, 0});
+    App().GoToCell({0, 0});
     const RECT marked = CellRect(1, 6);
     const RECT plain = CellRect(2, 6);
     EXPECT_EQ(PixelAt(marked.right - 4, marked.top + 3), kCountsDifferentlyBackground);

@@ -69,7 +69,7 @@ TEST_F(LayoutWindowTest, WidthsOrderPlaceAndMaximisedComeBack) {
     EXPECT_EQ(placement.rcNormalPosition.bottom - placement.rcNormalPosition.top, 640);
 
     // 恢复默认布局: the program's own widths, order and place.
-    window_->App().DataMenu().ResetLayout();
+    window_->App().ResetLayout();
     EXPECT_EQ(SendMessageW(Grid(), LVM_GETCOLUMNWIDTH, 2, 0), 60);
     SendMessageW(Grid(), LVM_GETCOLUMNORDERARRAY, RecordGrid::kColumns,
                  reinterpret_cast<LPARAM>(back));

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/GbkText.h"
 #include "support/FakePorts.h"
 #include "win32/GridPaint.h"
 #include "win32/MainWindow.h"
@@ -206,6 +207,15 @@ inline bool CloseAsTheUserDoes(std::unique_ptr<MainWindow>& window) {
     return gone;
 }
 
+// The user types `text` (GBK) into the cell: it becomes current, F2 opens the
+// editor on it, and Enter writes it and gives the keyboard back to the grid.
+inline void TypeIntoCell(MainWindow& window, int row, int column, const Text& text) {
+    window.App().GoToCell({row, column});
+    window.App().EditCurrentCell();
+    SetWindowTextW(window.Control(control::kCellEditor), GbkToWide(text).c_str());
+    window.App().OnEditorEnterOrTab(CellEditor::kEnterKey, false);
+}
+
 // ---------------------------------------------------------------- the grid
 
 constexpr int kPaidColumn = 19;       // 是否到账
@@ -216,7 +226,8 @@ constexpr int kReferralsColumn = 11;  // 推广人数
 // grid drawn into a bitmap, the clipboard.
 class GridWindowTest : public ::testing::Test {
   public:
-    void SetUp() override {
+    void SetUp() override { Open(); }
+    void Open() {
         window_ = OpenMainWindow(program_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
         PumpPending();
@@ -232,16 +243,20 @@ class GridWindowTest : public ::testing::Test {
     int RowCount() { return static_cast<int>(SendMessageW(Grid(), LVM_GETITEMCOUNT, 0, 0)); }
     std::wstring Cell(int row, int column) { return GridCell(Grid(), row, column); }
 
-    // Rows "1".."n", column c of row r holding "r<r>c<c>".
+    // Rows "1".."n", column c of row r holding "r<r>c<c>": the window is
+    // opened again over a data file that holds them.
     void FillRows(int rows) {
-        std::vector<RecordGrid::Row> all(static_cast<size_t>(rows));
+        window_.reset();
+        std::string file = "[\xCA\xFD\xBE\xDD]\r\n\xD7\xDC\xCA\xFD=" + std::to_string(rows) +
+                           "\r\n";  // [数据], 总数
         for (int r = 0; r < rows; ++r) {
-            all[static_cast<size_t>(r)][0] = std::to_string(r + 1);
+            file += std::to_string(r + 1) + "=";
             for (int c = 1; c < RecordGrid::kColumns; ++c)
-                all[static_cast<size_t>(r)][static_cast<size_t>(c)] =
-                    "r" + std::to_string(r) + "c" + std::to_string(c);
+                file += "r" + std::to_string(r) + "c" + std::to_string(c) + "|";
+            file += "\r\n";
         }
-        App().Grid().AppendRows(std::move(all));
+        ASSERT_TRUE(WriteFileBytes(DataFilePath(program_.Path()), file));
+        Open();
         ASSERT_TRUE(PumpUntil([&] { return RowCount() == rows; }));
     }
     RECT CellRect(int row, int column) {
@@ -290,7 +305,7 @@ class GridWindowTest : public ::testing::Test {
         SetFocus(Grid());
         PumpPending();
     }
-    CellPosition Current() { return App().Cursor().Current(); }
+    CellPosition Current() { return App().View().CurrentCell(); }
 
     // The grid drawn into a bitmap by its own paint (custom draw included).
     COLORREF PixelAt(int x, int y) {

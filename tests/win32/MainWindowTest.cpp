@@ -253,9 +253,9 @@ TEST_F(MainWindowTest, ButtonsAddRecalculateAndSaveIntoTheDataFile) {
     EXPECT_EQ(Cell(0, 0), L"1");
     EXPECT_EQ(Cell(1, 0), L"2");
     // The first row's amounts, as a user would have typed them.
-    window_->App().Grid().SetCell(0, 6, "1000");
-    window_->App().Grid().SetCell(0, 7, "20");
-    window_->App().Grid().SetCell(0, 8, "5");
+    TypeIntoCell(*window_, 0, 6, "1000");
+    TypeIntoCell(*window_, 0, 7, "20");
+    TypeIntoCell(*window_, 0, 8, "5");
 
     Click(kRecalculateButton);
     ASSERT_TRUE(PumpUntil([&] { return TextOf(Control(kTotalBox)) == L"25"; }));

@@ -17,6 +17,7 @@
 #include "support/FakePorts.h"
 #include "win32/AppMessages.h"
 #include "win32/MainWindow.h"
+#include "MainWindowKit.h"
 
 namespace hetian::win32 {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(ShellGuardsTest, AnExceptionInAHandlerIsLoggedAndTheWindowGoesOn) {
     Click(kBrowseModeRadio);
     // A double-click in browse mode hands the row's address to the shell,
     // which throws inside the grid's subclass procedure.
-    window_->App().Grid().SetCell(0, 3, "www.example.com");
+    TypeIntoCell(*window_, 0, 3, "www.example.com");
     RECT row{};
     row.left = LVIR_BOUNDS;
     SendMessageW(Control(kGrid), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));

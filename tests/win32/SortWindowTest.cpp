@@ -54,20 +54,21 @@ class SortWindowTest : public ::testing::Test {
 };
 
 TEST_F(SortWindowTest, AHeaderClickSortsAndShowsTheArrowUntilAnUndo) {
-    RecordGrid& grid = window_->App().Grid();
     const char* amounts[] = {"30", "5", "100"};
     for (int r = 0; r < 3; ++r) {
-        grid.InsertRow(r, std::to_string(r + 1));
-        grid.SetCell(r, 6, amounts[r]);
+        SendMessageW(window_->Control(control::kAddRowButton), BM_CLICK, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return window_->App().View().RowCount() == r + 1; }));
+        TypeIntoCell(*window_, r, 6, amounts[r]);
     }
+    const LedgerView& grid = window_->App().View();
     ClickHeader(6);
-    EXPECT_EQ(grid.GetCell(0, 6), "5");
-    EXPECT_EQ(grid.GetCell(2, 6), "100");
-    EXPECT_EQ(grid.GetCell(0, 0), "1");
+    EXPECT_EQ(grid.Cell(0, 6), "5");
+    EXPECT_EQ(grid.Cell(2, 6), "100");
+    EXPECT_EQ(grid.Cell(0, 0), "1");
     EXPECT_EQ(Arrow(6), HDF_SORTUP);
     EXPECT_EQ(Arrow(2), 0);
     ClickHeader(6);
-    EXPECT_EQ(grid.GetCell(0, 6), "100");
+    EXPECT_EQ(grid.Cell(0, 6), "100");
     EXPECT_EQ(Arrow(6), HDF_SORTDOWN);
     ClickHeader(2);
     EXPECT_EQ(Arrow(6), 0);
@@ -75,7 +76,7 @@ TEST_F(SortWindowTest, AHeaderClickSortsAndShowsTheArrowUntilAnUndo) {
     SendMessageW(window_->Handle(), WM_COMMAND, grid_command::kUndo, 0);
     PumpPending();
     EXPECT_EQ(Arrow(2), 0) << "the undo took the sort back";
-    EXPECT_EQ(grid.GetCell(0, 6), "100");  // the order before the last sort
+    EXPECT_EQ(grid.Cell(0, 6), "100");  // the order before the last sort
 }
 
 }  // namespace

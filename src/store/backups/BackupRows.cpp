@@ -15,15 +15,19 @@ namespace hetian {
 namespace {
 
 // Calls take(fields) for each row line of the backup that the load would
-// take. False when the file cannot be read.
+// take, and gives *totals (if given) the stored totals. False when the file
+// cannot be read.
 template <typename Take>
-bool EachBackupRow(FileSystem& files, const std::filesystem::path& path, Take take) {
+bool EachBackupRow(FileSystem& files, const std::filesystem::path& path, StoredTotals* totals,
+                   Take take) {
     std::string probe;
     if (files.ReadAll(path, probe) != ReadResult::Ok)
         return false;
     probe.clear();
     const DataFile backup(files, path);
     const DataFile::Snapshot stored = backup.TakeSnapshot();
+    if (totals != nullptr)
+        *totals = LoadTotals(stored);
     const int32_t count = TextToInt(ReadRowCountText(stored));
     if (count <= 0)
         return true;
@@ -40,9 +44,9 @@ bool EachBackupRow(FileSystem& files, const std::filesystem::path& path, Take ta
 }  // namespace
 
 bool ReadBackupRows(FileSystem& files, const std::filesystem::path& path,
-                    std::vector<RecordGrid::Row>& rows) {
+                    std::vector<RecordGrid::Row>& rows, StoredTotals* totals) {
     rows.clear();
-    return EachBackupRow(files, path, [&](const std::vector<TextView>& fields) {
+    return EachBackupRow(files, path, totals, [&](const std::vector<TextView>& fields) {
         RecordGrid::Row row;
         row[0] = IntToText(static_cast<int32_t>(rows.size() + 1));
         for (int c = 0; c < kRowLineFields; ++c)
@@ -53,7 +57,7 @@ bool ReadBackupRows(FileSystem& files, const std::filesystem::path& path,
 
 int CountBackupRows(FileSystem& files, const std::filesystem::path& path) {
     int rows = 0;
-    if (!EachBackupRow(files, path, [&](const std::vector<TextView>&) { ++rows; }))
+    if (!EachBackupRow(files, path, nullptr, [&](const std::vector<TextView>&) { ++rows; }))
         return -1;
     return rows;
 }

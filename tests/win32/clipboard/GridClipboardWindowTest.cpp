@@ -17,7 +17,7 @@ using namespace testkit;
 TEST_F(GridWindowTest, TheKeysDeleteInsertUndoRedoCopyPasteAndSelectAll) {
     FillRows(6);
     FocusGrid();
-    App().Cursor().SetCurrent({2, 1});
+    App().GoToCell({2, 1});
     Key(VK_DOWN, 0, false, true);  // rows 2 and 3
     Key(VK_DELETE);
     EXPECT_EQ(RowCount(), 4);
@@ -37,11 +37,11 @@ TEST_F(GridWindowTest, TheKeysDeleteInsertUndoRedoCopyPasteAndSelectAll) {
     Key(VK_OEM_PLUS, 0, true, true);  // Ctrl+Shift+=
     EXPECT_EQ(RowCount(), 6);
     // Copy of the current cell, paste of a 2 x 2 block at another.
-    App().Cursor().SetCurrent({0, 1});
+    App().GoToCell({0, 1});
     Key('C', 0, true);
     EXPECT_EQ(TakeClipboard(), L"r0c1\r\n");
     PutClipboard(L"a\tb\r\nc\td\r\n");
-    App().Cursor().SetCurrent({5, 18});
+    App().GoToCell({5, 18});
     Key('V', 0, true);
     EXPECT_EQ(RowCount(), 7);
     EXPECT_EQ(Cell(5, 18), L"a");
@@ -54,7 +54,7 @@ TEST_F(GridWindowTest, TheKeysDeleteInsertUndoRedoCopyPasteAndSelectAll) {
     Key('C', 0, true);
     EXPECT_EQ(TakeClipboard().substr(0, 6), L"1\tr0c1");
     // In the editor the same keys are the text's: Delete removes a character.
-    App().Cursor().SetCurrent({0, 2});
+    App().GoToCell({0, 2});
     Key(VK_F2);
     SendMessageW(Editor(), EM_SETSEL, 0, 0);
     Key(VK_DELETE);
@@ -75,13 +75,13 @@ TEST_F(GridWindowTest, TheEditorTakesAPasteWholeOnOneLine) {
     SendMessageW(Editor(), WM_PASTE, 0, 0);
     EXPECT_EQ(TextOf(Editor()).size(), 40000u);
     Key(VK_RETURN, L'\r');
-    EXPECT_EQ(App().Grid().GetCell(0, 2).size(), 40000u);
+    EXPECT_EQ(App().View().Cell(0, 2).size(), 40000u);
 }
 
 TEST_F(GridWindowTest, APasteHoldingACharacterTheDataFileCannotHoldIsRefused) {
     FillRows(2);
     FocusGrid();
-    App().Cursor().SetCurrent({1, 2});
+    App().GoToCell({1, 2});
     PutClipboard(L"ok\t\U0001F600\r\n");
     Key('V', 0, true);
     EXPECT_EQ(Cell(1, 2), L"r1c2");

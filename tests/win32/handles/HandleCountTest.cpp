@@ -93,7 +93,7 @@ TEST_F(HandleCountTest, SkinChangesLeaveNoObjectBehind) {
 
 TEST_F(HandleCountTest, TheCellEditorAndTheUsagePanelLeaveNoObjectBehind) {
     Click(kAddRowButton);
-    ASSERT_TRUE(PumpUntil([&] { return window_->App().Grid().RowCount() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return window_->App().View().RowCount() == 1; }));
     EditOnce();
     Click(kInstructionsButton);
     Click(kInstructionsButton);

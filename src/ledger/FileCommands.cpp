@@ -1,5 +1,7 @@
-#include "ledger/DataCommands.h"
+// FileCommands: 导入, 导出 and 恢复备份, and the confirmation of a 保存.
+#include "ledger/FileCommands.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -30,7 +32,51 @@ const char* ImportProblemText(CsvRows::Problem problem) {
 
 }  // namespace
 
-bool DataCommands::ExportCsv(const std::filesystem::path& path) {
+Text DefaultExportName(const LocalTime& t) {
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d", t.year, t.month, t.day);
+    return Text(texts::kExportFileStem) + stamp + ".csv";
+}
+
+Text TimeText(const LocalTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+void ConfirmSave(bool saved, MessagePort& messages, TextView dataFileName) {
+    if (saved) {
+        messages.Inform(texts::kSaveDoneText, texts::kSaveDoneCaption);
+    } else {
+        messages.Error(Text(texts::kSaveFailedText) + Text(dataFileName), texts::kErrorCaption);
+    }
+}
+
+bool FileCommands::Import() {
+    std::filesystem::path path;
+    return dialogs_ && dialogs_->AskImportPath(path) && ImportCsv(path) >= 0;
+}
+
+bool FileCommands::Export() {
+    std::filesystem::path path;
+    return dialogs_ && dialogs_->AskExportPath(DefaultExportName(s_.clock.Now()), path) &&
+           ExportCsv(path);
+}
+
+bool FileCommands::Restore(StoredTotals* totals) {
+    if (!dialogs_)
+        return false;
+    const std::vector<BackupListRow> backups = ListBackups();
+    std::vector<BackupChoice> choices;
+    choices.reserve(backups.size());
+    for (const BackupListRow& b : backups) choices.push_back({TimeText(b.time), b.rows, b.size});
+    const int chosen = dialogs_->ChooseBackup(choices);
+    return chosen >= 0 && chosen < static_cast<int>(backups.size()) &&
+           RestoreBackup(backups[static_cast<size_t>(chosen)].path, totals);
+}
+
+bool FileCommands::ExportCsv(const std::filesystem::path& path) {
     const std::string bytes = LedgerToCsv(grid_);
     const int rows = grid_.RowCount();
     if (!s_.files.ReplaceAtomically(path, bytes)) {
@@ -43,7 +89,7 @@ bool DataCommands::ExportCsv(const std::filesystem::path& path) {
     return true;
 }
 
-int DataCommands::ImportCsv(const std::filesystem::path& path) {
+int FileCommands::ImportCsv(const std::filesystem::path& path) {
     std::string bytes;
     CsvRows read;
     const char* why = nullptr;
@@ -63,13 +109,12 @@ int DataCommands::ImportCsv(const std::filesystem::path& path) {
     // Appended after the last row; the step numbers them on from it.
     RecordGrid::RowBlock block(read.rows);
     runStep_([&](GridStep& step) { step.InsertRows(grid_.RowCount(), std::move(block)); });
-    sort_ = {};
     s_.messages.Inform(Text(texts::kImportDoneText) + IntToText(added) + texts::kImportRowsText,
                        texts::kSaveDoneCaption);
     return added;
 }
 
-std::vector<BackupListRow> DataCommands::ListBackups() {
+std::vector<BackupListRow> FileCommands::ListBackups() {
     std::vector<BackupListRow> list;
     std::vector<RecordGrid::Row> rows;
     for (const BackupFile& file : s_.backups.List()) {
@@ -80,9 +125,9 @@ std::vector<BackupListRow> DataCommands::ListBackups() {
     return list;
 }
 
-bool DataCommands::RestoreBackup(const std::filesystem::path& path) {
+bool FileCommands::RestoreBackup(const std::filesystem::path& path, StoredTotals* totals) {
     std::vector<RecordGrid::Row> restored;
-    if (!ReadBackupRows(s_.files, path, restored)) {
+    if (!ReadBackupRows(s_.files, path, restored, totals)) {
         s_.messages.Error(Text(texts::kRestoreFailedText) + PathToGbk(path), texts::kErrorCaption);
         return false;
     }
@@ -93,26 +138,9 @@ bool DataCommands::RestoreBackup(const std::filesystem::path& path) {
     const int count = static_cast<int>(restored.size());
     RecordGrid::RowBlock block(restored);
     runStep_([&](GridStep& step) { step.ReplaceAllRows(std::move(block)); });
-    sort_ = {};
     s_.messages.Inform(Text(texts::kRestoreDoneText) + IntToText(count) + texts::kRestoreRowsText,
                        texts::kSaveDoneCaption);
     return true;
-}
-
-SortOrder DataCommands::SortByColumn(int column) {
-    if (column < 0 || column >= RecordGrid::kColumns)
-        return sort_;
-    const SortOrder order = NextSortOrder(sort_, column);
-    // The cells are read inside the step, once the workers are done, so no
-    // row appended meanwhile is left out of the order.
-    runStep_([&](GridStep& step) {
-        const int rows = grid_.RowCount();
-        std::vector<Text> cells(static_cast<size_t>(rows));
-        for (int r = 0; r < rows; ++r) cells[static_cast<size_t>(r)] = grid_.GetCell(r, column);
-        step.Reorder(SortedOrder(cells, order, s_.collation));
-    });
-    sort_ = order;
-    return sort_;
 }
 
 }  // namespace hetian

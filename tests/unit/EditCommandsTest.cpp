@@ -1,31 +1,23 @@
-// The row commands through the program's flow: delete, insert, copy, paste,
-// undo and redo as the menu and the keys run them, with the data file
+// The 编辑 menu's items through the program's flow: delete, insert, copy,
+// paste, undo and redo as the menu and the keys run them, with the data file
 // checked after a save; the add-row button's row as an undo step; an edit
-// undone after a recalculation.
+// undone after a recalculation; the find and the sort by a column.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Conversions.h"
 #include "ledger/Clipboard.h"
 #include "LedgerFixture.h"
+#include "store/backups/Backups.h"
 
 namespace hetian::testing {
 namespace {
 
-class FakeClipboard : public ClipboardPort {
-  public:
-    bool PutText(const Text& text) override {
-        held = text;
-        return true;
-    }
-    Taken TakeText() override { return Taken{true, held, unstorable}; }
-    Text held;
-    uint32_t unstorable = 0;
-};
-
-class RowCommandsTest : public LedgerFixture {
+class EditCommandsTest : public LedgerFixture {
   protected:
     // A started ledger of `rows` rows: column 0 the number, column 1 "a<n>",
     // column 2 "b<n>".
@@ -36,7 +28,6 @@ class RowCommandsTest : public LedgerFixture {
                          "a" + std::to_string(r) + "|b" + std::to_string(r) + "|" + Bars(17));
         Store(file);
         Start();
-        App().Rows().SetClipboard(&clipboard_);
         grid_.rowCount = [this] { return Rows(); };
     }
     // Column 1 of every row, joined by blanks: what the rows are.
@@ -69,21 +60,20 @@ class RowCommandsTest : public LedgerFixture {
         }
         return lines;
     }
-    FakeClipboard clipboard_;
 };
 
-TEST_F(RowCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
+TEST_F(EditCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
     StartWith(6);
     grid_.selected = {{1, 2}, {4, 4}};
-    App().Rows().DeleteSelected();
+    App().DeleteSelectedRows();
     EXPECT_EQ(Column1(), "a1 a4 a6");
     EXPECT_TRUE(NumbersAreOneToN());
     // The current cell is on the first row after the removed one.
-    EXPECT_EQ(App().Cursor().Current().row, 1);
-    App().Rows().Undo();
+    EXPECT_EQ(App().View().CurrentCell().row, 1);
+    App().Undo();
     EXPECT_EQ(Column1(), "a1 a2 a3 a4 a5 a6");
     EXPECT_TRUE(NumbersAreOneToN());
-    App().Rows().Redo();
+    App().Redo();
     EXPECT_EQ(Column1(), "a1 a4 a6");
     EXPECT_EQ(grid_.shownRowCount, 3);
     // The save writes the three rows under 1..3 and the count 3, and empties
@@ -93,16 +83,16 @@ TEST_F(RowCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
     EXPECT_EQ(saved, (std::vector<std::string>{"1=a1|b1|" + Bars(17), "2=a4|b4|" + Bars(17),
                                                "3=a6|b6|" + Bars(17), "4=", "5=", "6="}));
     EXPECT_NE(Stored().find(Line(kCountKey, "3")), std::string::npos);
-    App().Rows().Undo();
+    App().Undo();
     EXPECT_EQ(Rows(), 6);
 }
 
-TEST_F(RowCommandsTest, DeletedRowsStayDeletedOverRestarts) {
+TEST_F(EditCommandsTest, DeletedRowsStayDeletedOverRestarts) {
     // Rows beyond the stored count are kept and loaded again at a later
     // start: rows the user deleted must never come back that way.
     StartWith(5);
     grid_.selected = {{3, 4}};
-    App().Rows().DeleteSelected();
+    App().DeleteSelectedRows();
     App().SaveData();
     RunPosted();
     for (int start = 0; start < 3; ++start) {
@@ -115,56 +105,57 @@ TEST_F(RowCommandsTest, DeletedRowsStayDeletedOverRestarts) {
     EXPECT_EQ(Stored().find("a4"), std::string::npos);
 }
 
-TEST_F(RowCommandsTest, DeleteWithoutSelectionTakesTheCurrentRowAndDeletingAllLeavesNoCurrentCell) {
+TEST_F(EditCommandsTest,
+       DeleteWithoutSelectionTakesTheCurrentRowAndDeletingAllLeavesNoCurrentCell) {
     StartWith(3);
-    App().Cursor().SetCurrent({2, 1});
+    App().GoToCell({2, 1});
     grid_.selected.clear();
-    App().Rows().DeleteSelected();
+    App().DeleteSelectedRows();
     EXPECT_EQ(Column1(), "a1 a2");
     grid_.selected = {{0, 1}};
-    App().Rows().DeleteSelected();
+    App().DeleteSelectedRows();
     EXPECT_EQ(Rows(), 0);
-    EXPECT_EQ(App().Cursor().Current().row, -1);
-    App().Rows().DeleteSelected();  // nothing left: no step
-    App().Rows().Undo();
+    EXPECT_EQ(App().View().CurrentCell().row, -1);
+    App().DeleteSelectedRows();  // nothing left: no step
+    App().Undo();
     EXPECT_EQ(Column1(), "a1 a2");
 }
 
-TEST_F(RowCommandsTest, InsertAboveAndBelowTheSelection) {
+TEST_F(EditCommandsTest, InsertAboveAndBelowTheSelection) {
     StartWith(3);
     grid_.selected = {{1, 1}};
-    App().Rows().InsertAbove();
+    App().InsertRowAbove();
     EXPECT_EQ(Column1(), "a1  a2 a3");
     EXPECT_TRUE(NumbersAreOneToN());
-    EXPECT_EQ(App().Cursor().Current().row, 1);
+    EXPECT_EQ(App().View().CurrentCell().row, 1);
     grid_.selected = {{2, 3}};
-    App().Rows().InsertBelow();
+    App().InsertRowBelow();
     EXPECT_EQ(Column1(), "a1  a2 a3 ");
     EXPECT_TRUE(NumbersAreOneToN());
-    App().Rows().Undo();
-    App().Rows().Undo();
+    App().Undo();
+    App().Undo();
     EXPECT_EQ(Column1(), "a1 a2 a3");
 }
 
-TEST_F(RowCommandsTest, CopyGivesSelectedRowsOrTheCurrentCellAsTabSeparatedText) {
+TEST_F(EditCommandsTest, CopyGivesSelectedRowsOrTheCurrentCellAsTabSeparatedText) {
     StartWith(3);
-    App().Grid().SetCell(1, 3, "x\ty");
+    Type(1, 3, "x\ty");
     grid_.selected = {{0, 1}};
-    App().Rows().Copy();
+    App().Copy();
     const std::string tail(16, '\t');
     EXPECT_EQ(clipboard_.held, "1\ta1\tb1\t" + tail + "\r\n2\ta2\tb2\t\"x\ty\"" + tail + "\r\n");
-    App().Cursor().SetCurrent({2, 2});
-    App().Rows().Copy();
+    App().GoToCell({2, 2});
+    App().Copy();
     EXPECT_EQ(clipboard_.held, "b3\r\n");
 }
 
-TEST_F(RowCommandsTest, PasteFillsFromTheCurrentCellAppendsRowsAndIsOneUndoStep) {
+TEST_F(EditCommandsTest, PasteFillsFromTheCurrentCellAppendsRowsAndIsOneUndoStep) {
     StartWith(3);
-    App().Cursor().SetCurrent({1, 18});
+    App().GoToCell({1, 18});
     // Three rows of three cells from the current cell on: the third cell of
     // each row falls beyond column 19 and is dropped; row 4 is appended.
     clipboard_.held = "p|q\tr\ts\r\n\"two\r\nlines\"\tt\r\nu\tv\r\n";
-    App().Rows().Paste();
+    App().Paste();
     EXPECT_EQ(Rows(), 4);
     EXPECT_EQ(Cell(1, 18), "p\xA3\xFCq");  // p｜q
     EXPECT_EQ(Cell(1, 19), "r");
@@ -173,44 +164,41 @@ TEST_F(RowCommandsTest, PasteFillsFromTheCurrentCellAppendsRowsAndIsOneUndoStep)
     EXPECT_EQ(Cell(3, 18), "u");
     EXPECT_EQ(Cell(3, 19), "v");
     EXPECT_EQ(grid_.shownRowCount, 4);
-    App().Rows().Undo();
+    App().Undo();
     EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(Cell(1, 18), "");
     EXPECT_EQ(Cell(2, 18), "");
-    EXPECT_FALSE(App().Rows().CanUndo());
+    EXPECT_FALSE(App().View().CanUndo());
 }
 
-TEST_F(RowCommandsTest, PasteOfACharacterGbkCannotHoldIsRefusedAndSaysWhich) {
+TEST_F(EditCommandsTest, PasteOfACharacterGbkCannotHoldIsRefusedAndSaysWhich) {
     StartWith(2);
-    App().Cursor().SetCurrent({0, 1});
+    App().GoToCell({0, 1});
     clipboard_.held = "x?y";
     clipboard_.unstorable = 0x1F600;
-    App().Rows().Paste();
+    App().Paste();
     EXPECT_EQ(Cell(0, 1), "a1");
     ASSERT_EQ(messages_.Taken().size(), 1u);
     EXPECT_NE(messages_.Taken()[0].text.find("U+1F600"), Text::npos);
-    EXPECT_FALSE(App().Rows().CanUndo());
+    EXPECT_FALSE(App().View().CanUndo());
 }
 
-TEST_F(RowCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculationRestoresOnlyIt) {
+TEST_F(EditCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculationRestoresOnlyIt) {
     StartWith(2);
     App().AddRow();
     RunPosted();
     EXPECT_EQ(Rows(), 3);
-    EXPECT_EQ(App().Cursor().Current().row, 2);
+    EXPECT_EQ(App().View().CurrentCell().row, 2);
     EXPECT_EQ(grid_.shownRow, 2);
-    App().Rows().Undo();
+    App().Undo();
     EXPECT_EQ(Rows(), 2);
 
-    App().Grid().SetCell(0, 6, "100");  // 投资金额 of row 1, loaded as is
-    grid_.currentRow = 0;
-    App().Editor().BeginEditCell(0, 6);
-    editor_.SetText("200");
-    App().Editor().Commit();
+    Type(0, 6, "100");  // 投资金额 of row 1
+    Type(0, 6, "200");
     App().Recalculate();
     RunPosted();
     const Text derived = Cell(0, 12);
-    App().Rows().Undo();
+    App().Undo();
     EXPECT_EQ(Cell(0, 6), "100");
     EXPECT_EQ(Cell(0, 12), derived);  // what the recalculation wrote stays
 }
@@ -218,16 +206,121 @@ TEST_F(RowCommandsTest, AddedRowIsShownAndUndoneAndAnEditUndoneAfterARecalculati
 // The add-row worker's notice waits in the UI queue while a row command
 // moves the rows: the index it names is another row's by then, so it makes
 // no undo step (one would take the wrong row out).
-TEST_F(RowCommandsTest, AnAppendNoticedAfterARowCommandMakesNoUndoStepForAnotherRow) {
+TEST_F(EditCommandsTest, AnAppendNoticedAfterARowCommandMakesNoUndoStepForAnotherRow) {
     StartWith(2);
     App().AddRow();  // row 2 appended; its notice not yet handled
     grid_.selected = {{0, 0}};
-    App().Rows().InsertAbove();
+    App().InsertRowAbove();
     RunPosted();
     EXPECT_EQ(Column1(), " a1 a2 ");
-    App().Rows().Undo();  // the insert
+    App().Undo();  // the insert
     EXPECT_EQ(Column1(), "a1 a2 ");
-    EXPECT_FALSE(App().Rows().CanUndo());
+    EXPECT_FALSE(App().View().CanUndo());
+}
+
+TEST_F(EditCommandsTest, FindMovesTheCurrentCellAndSaysWhenNothingMatches) {
+    Store(kHeader + Line(kCountKey, "3") + Line("1", "|Alpha" + Bars(18)) +
+          Line("2", "|beta" + Bars(18)) + Line("3", "|alphabet" + Bars(18)));
+    Start();
+    App().FindNext(true);  // no text yet: the box opens
+    EXPECT_EQ(dialogs_.asked, std::vector<std::string>{"find box "});
+    App().SetFindText("ALPHA");
+    ASSERT_TRUE(App().FindNext(true));
+    const CellPosition first = App().View().CurrentCell();
+    ASSERT_TRUE(App().FindNext(true));
+    const CellPosition second = App().View().CurrentCell();
+    EXPECT_EQ(first.column, 2);
+    EXPECT_NE(first.row, second.row);
+    EXPECT_EQ(grid_.selected, (std::vector<std::pair<int, int>>{{second.row, second.row}}));
+    ASSERT_TRUE(App().FindNext(false));
+    EXPECT_EQ(App().View().CurrentCell(), first);
+    App().SetFindText("gamma");
+    EXPECT_FALSE(App().FindNext(true));
+    EXPECT_EQ(dialogs_.asked.back(), "not found gamma");
+    EXPECT_EQ(App().View().CurrentCell(), first);
+}
+
+TEST_F(EditCommandsTest, SortReordersAndRenumbersAndASecondClickReverses) {
+    StartWithSites({"c", "a", "b", "a2"});
+    // 投资金额 (column 6): numbers by value, ties stable.
+    const char* amounts[] = {"100", "20", "100", "3"};
+    for (int r = 0; r < 4; ++r) Type(r, 6, amounts[r]);
+    App().SortByColumn(6);
+    EXPECT_EQ(App().View().Sort().column, 6);
+    EXPECT_EQ(App().View().Sort().descending, false);
+    EXPECT_EQ(Sites(), (std::vector<std::string>{"a2", "a", "c", "b"}));
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(Cell(r, 0), std::to_string(r + 1));
+    App().SortByColumn(6);
+    EXPECT_EQ(App().View().Sort().descending, true);
+    EXPECT_EQ(Sites(), (std::vector<std::string>{"c", "b", "a", "a2"}));  // ties keep order
+    App().SortByColumn(2);
+    EXPECT_EQ(App().View().Sort().descending, false);  // another column: ascending
+    EXPECT_EQ(Sites(), (std::vector<std::string>{"a", "a2", "b", "c"}));
+}
+
+// The header's arrow shows the sort only while the rows are in its order as
+// far as the program knows: an undo may take a sort back, and an import or a
+// restore puts rows in another order, so each of them forgets it; the other
+// row commands, and an item that ends up changing nothing, leave it. (A redo
+// forgets it too, but after an undo there is no arrow left to forget.)
+TEST_F(EditCommandsTest, TheSortOrderGoesWithAnUndoAnImportAndARestore) {
+    const std::filesystem::path backup =
+        BackupFolderPath(kFolder) / BackupFileName({2020, 1, 1, 0, 0, 0});
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        int column;  // the order shown after it; -1: none
+    };
+    const Case cases[] = {
+        {"undo", [this] { App().Undo(); }, -1},
+        {"import",
+         [this] {
+             files_.SetFile("/in/s.csv", "网站名称\r\nd\r\n");
+             dialogs_.answerPath = "/in/s.csv";
+             App().Import();
+         },
+         -1},
+        {"restore",
+         [&] {
+             files_.SetFile(backup, kHeader + Line(kCountKey, "1") + Line("1", "|z" + Bars(18)));
+             dialogs_.chosen = 0;
+             App().RestoreBackup();
+         },
+         -1},
+        {"cancelled import", [this] { App().Import(); }, 2},
+        {"refused import",
+         [this] {
+             dialogs_.answerPath = "/in/missing.csv";
+             App().Import();
+         },
+         2},
+        {"cancelled restore",
+         [&] {
+             files_.SetFile(backup, kHeader + Line(kCountKey, "1") + Line("1", "|z" + Bars(18)));
+             App().RestoreBackup();
+         },
+         2},
+        {"redo with nothing to redo", [this] { App().Redo(); }, 2},
+        {"inserted row", [this] { App().InsertRowAbove(); }, 2},
+        {"deleted row", [this] { App().DeleteSelectedRows(); }, 2},
+        {"added row",
+         [this] {
+             App().AddRow();
+             RunPosted();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.reset();
+        files_ = MemoryFileSystem();
+        dialogs_ = FakeDataDialogs();
+        StartWithSites({"b", "a", "c"});
+        App().SortByColumn(2);
+        ASSERT_EQ(App().View().Sort().column, 2);
+        c.run();
+        EXPECT_EQ(App().View().Sort().column, c.column);
+    }
 }
 
 TEST(TabSeparatedText, ReadsWhatItWritesAndWhatSpreadsheetsWrite) {

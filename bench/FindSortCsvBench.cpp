@@ -1,7 +1,8 @@
-// The data commands that grow with the ledger, at 1,000 to 100,000 rows: a
-// find that matches nothing (every cell of every row is looked at), the sort
-// of a text column and of an amount column (the keys and the stable sort,
-// without the undo step), and the CSV export and import (bytes in memory).
+// The find, the sort and the CSV files as they grow with the ledger, at 1,000
+// to 100,000 rows: a find that matches nothing (every cell of every row is
+// looked at), the sort of a text column and of an amount column (the keys and
+// the stable sort, without the undo step), and the CSV export and import
+// (bytes in memory).
 #include <benchmark/benchmark.h>
 
 #include <string>

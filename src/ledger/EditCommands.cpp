@@ -1,17 +1,30 @@
-// RowCommands: row changes and the clipboard as undo steps.
-#include "ledger/RowCommands.h"
+// EditCommands: row changes and the clipboard as undo steps, the find and the
+// sort.
+#include "ledger/EditCommands.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "core/Conversions.h"
 #include "core/StorableText.h"
 #include "core/Texts.h"
 #include "ledger/Clipboard.h"
+#include "ledger/FindText.h"
 
 namespace hetian {
 
-void RowCommands::Prepare() {
+int AppendRow(RecordGrid& grid) {
+    // The number is the row count plus one, so two add-row workers that
+    // overlap may give two rows the same number. The row itself always goes
+    // after the last row, in the same step as the insert: a position read
+    // before another worker appended would put it above that row and shift
+    // a row the user may be typing into.
+    const int number = grid.RowCount() + 1;
+    return grid.InsertRow(std::numeric_limits<int>::max(), IntToText(static_cast<int32_t>(number)));
+}
+
+void EditCommands::Prepare() {
     if (p_.editor.IsOpen())
         p_.editor.Commit();
     if (p_.waitForWorkers)
@@ -21,7 +34,7 @@ void RowCommands::Prepare() {
     ++version_;
 }
 
-void RowCommands::Show(GridPlace place) {
+void EditCommands::Show(GridPlace place) {
     p_.view.ShowRowCount(p_.grid.RowCount());
     if (place.row < 0 || p_.grid.RowCount() == 0) {
         p_.cursor.KeepInside();
@@ -32,7 +45,7 @@ void RowCommands::Show(GridPlace place) {
     p_.cursor.SetCurrent({place.row, place.column});
 }
 
-void RowCommands::InsertAt(int position) {
+void EditCommands::InsertAt(int position) {
     Prepare();
     GridStep step(p_.grid);
     RecordGrid::Row empty;
@@ -41,20 +54,20 @@ void RowCommands::InsertAt(int position) {
     p_.cursor.SetCurrent({at, p_.cursor.Current().column});
 }
 
-void RowCommands::InsertAbove() {
+void EditCommands::InsertAbove() {
     const auto ranges = p_.view.SelectedRanges();
     const int current = p_.cursor.Current().row;
     InsertAt(!ranges.empty() ? ranges.front().first : std::max(current, 0));
 }
 
-void RowCommands::InsertBelow() {
+void EditCommands::InsertBelow() {
     const auto ranges = p_.view.SelectedRanges();
     const int current = p_.cursor.Current().row;
     InsertAt(!ranges.empty() ? ranges.back().second + 1
                              : (current >= 0 ? current + 1 : p_.grid.RowCount()));
 }
 
-void RowCommands::DeleteSelected() {
+void EditCommands::DeleteSelected() {
     Prepare();
     auto ranges = p_.view.SelectedRanges();
     const int current = p_.cursor.Current().row;
@@ -78,7 +91,7 @@ void RowCommands::DeleteSelected() {
     p_.cursor.SetCurrent({std::min(ranges.front().first, rows - 1), p_.cursor.Current().column});
 }
 
-void RowCommands::Copy() {
+void EditCommands::Copy() {
     if (clipboard_ == nullptr)
         return;
     if (p_.editor.IsOpen())
@@ -103,7 +116,7 @@ void RowCommands::Copy() {
     clipboard_->PutText(TableToTsv(table));
 }
 
-void RowCommands::Paste() {
+void EditCommands::Paste() {
     if (clipboard_ == nullptr)
         return;
     const ClipboardPort::Taken taken = clipboard_->TakeText();
@@ -119,7 +132,7 @@ void RowCommands::Paste() {
     PasteText(taken.text);
 }
 
-void RowCommands::PasteText(TextView text) {
+void EditCommands::PasteText(TextView text) {
     const CellTable table = TsvToTable(text);
     if (table.empty())
         return;
@@ -160,7 +173,7 @@ void RowCommands::PasteText(TextView text) {
     p_.view.SelectRows(firstRow, last, firstRow);
 }
 
-bool RowCommands::ApplyStep(const std::function<void(GridStep&)>& make) {
+bool EditCommands::ApplyStep(const std::function<void(GridStep&)>& make) {
     Prepare();
     GridStep step(p_.grid);
     make(step);
@@ -172,23 +185,31 @@ bool RowCommands::ApplyStep(const std::function<void(GridStep&)>& make) {
     return true;
 }
 
-void RowCommands::Undo() {
+void EditCommands::Undo() {
     Prepare();
+    const bool undoing = p_.history.CanUndo();
     Show(p_.history.Undo());
+    // The step undone may have been a sort: the rows are in no known order.
+    // With nothing to undo the rows are as they were.
+    if (undoing)
+        sort_ = {};
 }
 
-void RowCommands::Redo() {
+void EditCommands::Redo() {
     Prepare();
+    const bool redoing = p_.history.CanRedo();
     Show(p_.history.Redo());
+    if (redoing)
+        sort_ = {};
 }
 
-void RowCommands::SelectAll() {
+void EditCommands::SelectAll() {
     if (p_.editor.IsOpen())
         p_.editor.Commit();
     p_.view.SelectAllRows();
 }
 
-void RowCommands::OnRowAppended(int row, unsigned version) {
+void EditCommands::OnRowAppended(int row, unsigned version) {
     if (row < 0 || row >= p_.grid.RowCount())
         return;
     if (version == version_.load()) {
@@ -197,6 +218,42 @@ void RowCommands::OnRowAppended(int row, unsigned version) {
         p_.history.Push(std::move(step));
     }
     p_.cursor.SetCurrent({row, p_.cursor.Current().column});
+}
+
+void EditCommands::OpenFind() {
+    if (dialogs_)
+        dialogs_->ShowFindBox(needle_);
+}
+
+bool EditCommands::FindNext(bool forward) {
+    if (needle_.empty()) {
+        OpenFind();
+        return false;
+    }
+    CellPosition found;
+    if (!FindCell(p_.grid, needle_, p_.cursor.Current(), forward, found)) {
+        if (dialogs_)
+            dialogs_->TellNotFound(needle_);
+        return false;
+    }
+    p_.cursor.SetCurrent(found);
+    return true;
+}
+
+SortOrder EditCommands::SortByColumn(int column) {
+    if (column < 0 || column >= RecordGrid::kColumns)
+        return sort_;
+    const SortOrder order = NextSortOrder(sort_, column);
+    // The cells are read inside the step, once the workers are done, so no
+    // row appended meanwhile is left out of the order.
+    ApplyStep([&](GridStep& step) {
+        const int rows = p_.grid.RowCount();
+        std::vector<Text> cells(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) cells[static_cast<size_t>(r)] = p_.grid.GetCell(r, column);
+        step.Reorder(SortedOrder(cells, order, p_.collation));
+    });
+    sort_ = order;
+    return sort_;
 }
 
 }  // namespace hetian

@@ -15,9 +15,9 @@
 namespace hetian::testing {
 namespace {
 
-class CommandsTest : public LedgerFixture {};
+class LedgerAppTest : public LedgerFixture {};
 
-TEST_F(CommandsTest, AddRowNumbersTheNewRowByTheRowCount) {
+TEST_F(LedgerAppTest, AddRowNumbersTheNewRowByTheRowCount) {
     Start();
     App().AddRow();
     ASSERT_EQ(Rows(), 1);
@@ -30,18 +30,18 @@ TEST_F(CommandsTest, AddRowNumbersTheNewRowByTheRowCount) {
     EXPECT_EQ(Stored(), "<none>") << "a new row is not saved by itself";
 }
 
-TEST_F(CommandsTest, AddedRowReachesTheFileThroughTheSaveAtClose) {
+TEST_F(LedgerAppTest, AddedRowReachesTheFileThroughTheSaveAtClose) {
     Start();
     App().AddRow();
     App().SaveOnClose();
     EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "1") + Line("1", Bars(19)));
 }
 
-TEST_F(CommandsTest, FailedSaveSaysSoAndNamesTheFileAndChangesNothing) {
+TEST_F(LedgerAppTest, FailedSaveSaysSoAndNamesTheFileAndChangesNothing) {
     const std::string before = kHeader + Line(kCountKey, "1") + Line("1", "old" + Bars(19));
     Store(before);
     Start();
-    App().Grid().SetCell(0, 1, "new");
+    Type(0, 1, "new");
     files_.FailReplaces(true);
     App().SaveData();
     RunPosted();
@@ -63,7 +63,7 @@ TEST_F(CommandsTest, FailedSaveSaysSoAndNamesTheFileAndChangesNothing) {
     EXPECT_EQ(messages_.Taken().back().kind, "inform");
 }
 
-TEST_F(CommandsTest, FailedSaveAtCloseAsksWhetherToCloseAnyway) {
+TEST_F(LedgerAppTest, FailedSaveAtCloseAsksWhetherToCloseAnyway) {
     struct Case {
         bool answer;
         bool closes;
@@ -96,7 +96,7 @@ TEST_F(CommandsTest, FailedSaveAtCloseAsksWhetherToCloseAnyway) {
     }
 }
 
-TEST_F(CommandsTest, SaveAtCloseIsNotRepeatedWhenTheWindowIsDestroyed) {
+TEST_F(LedgerAppTest, SaveAtCloseIsNotRepeatedWhenTheWindowIsDestroyed) {
     Start();
     App().AddRow();
     App().BeginClosing();
@@ -107,7 +107,7 @@ TEST_F(CommandsTest, SaveAtCloseIsNotRepeatedWhenTheWindowIsDestroyed) {
     EXPECT_TRUE(messages_.Taken().empty()) << "no message at close";
 }
 
-TEST_F(CommandsTest, CellBeingEditedAtCloseIsCommittedAndSaved) {
+TEST_F(LedgerAppTest, CellBeingEditedAtCloseIsCommittedAndSaved) {
     Start();
     App().AddRow();
     grid_.currentRow = 0;
@@ -138,7 +138,7 @@ class HeldWorkers : public WorkerPort {
     std::deque<std::function<void()>> held;
 };
 
-TEST_F(CommandsTest, ClosingWaitsForStartedWorkersAndIgnoresNewCommands) {
+TEST_F(LedgerAppTest, ClosingWaitsForStartedWorkersAndIgnoresNewCommands) {
     HeldWorkers held;
     Build(held);
     Start();
@@ -156,7 +156,7 @@ TEST_F(CommandsTest, ClosingWaitsForStartedWorkersAndIgnoresNewCommands) {
     EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "2") + Line("1", Bars(19)) + Line("2", Bars(19)));
 }
 
-TEST_F(CommandsTest, WorkerThatCannotStartChangesNothing) {
+TEST_F(LedgerAppTest, WorkerThatCannotStartChangesNothing) {
     Start();
     workers_.refuse = true;
     App().AddRow();
@@ -168,7 +168,7 @@ TEST_F(CommandsTest, WorkerThatCannotStartChangesNothing) {
     EXPECT_FALSE(App().WorkersRunning());
 }
 
-TEST_F(CommandsTest, ConcurrentSavesAndAddsNeverMixLines) {
+TEST_F(LedgerAppTest, ConcurrentSavesAndAddsNeverMixLines) {
     ThreadWorkers threads;
     Build(threads);
     Start();
@@ -189,11 +189,11 @@ TEST_F(CommandsTest, ConcurrentSavesAndAddsNeverMixLines) {
 }
 
 }  // namespace
-TEST_F(CommandsTest, WorkerWhoseWorkThrowsEndsItsCommandAndTheProgramGoesOn) {
+TEST_F(LedgerAppTest, WorkerWhoseWorkThrowsEndsItsCommandAndTheProgramGoesOn) {
     const std::string before = kHeader + Line(kCountKey, "1") + Line("1", "old" + Bars(19));
     Store(before);
     Start();
-    App().Grid().SetCell(0, 6, "100");
+    Type(0, 6, "100");
     files_.ThrowOnReplaces(true);
 
     App().SaveData();
@@ -226,7 +226,7 @@ TEST_F(CommandsTest, WorkerWhoseWorkThrowsEndsItsCommandAndTheProgramGoesOn) {
     EXPECT_NE(Stored().find("\r\n1=old|||||100|"), std::string::npos) << Stored();
 }
 
-TEST_F(CommandsTest, WorkersHandOverTheirResultsWhileTheyStillCountAsRunning) {
+TEST_F(LedgerAppTest, WorkersHandOverTheirResultsWhileTheyStillCountAsRunning) {
     // A close waits only for running workers and then frees the program: a
     // worker that posted after its mark was released would reach into a
     // program that may be gone.

@@ -6,7 +6,10 @@
 //
 // An import, a restore and a sort each change the grid as one undo step
 // (through the step runner, RowCommands::ApplyStep). None of them writes the
-// data file: their rows are stored by the next save, as any change is.
+// data file: their rows are stored by the next save, as any change is. A
+// change that drops rows (a restore, an import into an empty ledger) first
+// keeps the data file in the backup folder, or does not happen: the next
+// save (the autosave's, within seconds) would replace the rows it drops.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,10 @@ struct DataServices {
     FileSystem& files;  // the CSV files and the backups are read and written here
     BackupKeeper& backups;
     CollationPort& collation;
+    // True once the grid holds the ledger the program loaded; before that an
+    // import or a restore does nothing (the load would add the file's rows
+    // to theirs). Empty: always loaded.
+    std::function<bool()> ledgerLoaded;
 };
 
 struct BackupListRow {
@@ -55,13 +62,19 @@ class DataCommands {
     bool ExportCsv(const std::filesystem::path& path);
     // 从 CSV 导入…: the file's rows appended (numbered on from the last row).
     // A file that cannot be read or has no ledger header is refused with the
-    // reason, and nothing changes. The rows added, or -1 when refused.
+    // reason, and nothing changes; so is an import into an empty grid whose
+    // copy of the data file fails (KeepBeforeReplacing). The rows added, or
+    // -1 when refused.
     int ImportCsv(const std::filesystem::path& path);
 
     // 恢复备份…: the backups, newest first, with their row counts.
     std::vector<BackupListRow> ListBackups();
     // The backup's rows take the place of the grid's. The data file as it is
-    // now is backed up first. False (and told) when the backup cannot be read.
+    // now is backed up first; when that fails the restore is refused, naming
+    // the folder and the reason. A backup that gives no rows (not a data
+    // file, another encoding) is restored only when the user says so. False
+    // (and told) when the backup cannot be read, when refused, and when the
+    // user said no.
     bool RestoreBackup(const std::filesystem::path& path);
 
     // A click on a column's header: the rows in that column's order (the
@@ -77,6 +90,12 @@ class DataCommands {
     }
 
   private:
+    bool LedgerLoaded() const { return !s_.ledgerLoaded || s_.ledgerLoaded(); }
+    // A copy of the data file as it is now, before rows are dropped. False
+    // (and the user told: `refused`, the folder, the reason) when it cannot
+    // be made; true also when there is no data file to keep.
+    bool KeepBeforeReplacing(const char* refused);
+
     struct CountedBackup {
         uint64_t size = 0;
         int rows = 0;

@@ -63,7 +63,7 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
       skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr),
       data_(grid_,
             DataServices{s_.messages, s_.files, keeper_,
-                         s_.collation ? *s_.collation : byteCollation_},
+                         s_.collation ? *s_.collation : byteCollation_, {}},
             [this](const std::function<void(GridStep&)>& make) { return rows_.ApplyStep(make); }),
       dataActions_(data_, cursor_, s_.clock ? *s_.clock : SystemClock()) {
     dataActions_.SetDialogs(s_.dialogs);

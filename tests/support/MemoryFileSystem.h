@@ -27,13 +27,15 @@ class MemoryFileSystem : public FileSystem {
     MemoryFileSystem& operator=(const MemoryFileSystem& other);
 
     ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) override;
-    // kUnreadableReason after a read of an unreadable file.
+    // kUnreadableReason after a read of an unreadable file, kNotWritableReason
+    // after a replacement in a read-only or removed folder.
     std::string LastFailure() const override;
     // One lock per data file among every program started on this object
     // (and its copies); let go of when the lock object goes.
     LockResult LockForWriting(const std::filesystem::path& path,
                               std::unique_ptr<FileLock>& lock) override;
     static constexpr const char* kUnreadableReason = "held by another program";
+    static constexpr const char* kNotWritableReason = "the folder cannot be written";
     bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes) override;
 
     // The stored files.

@@ -55,6 +55,9 @@ class Ledger {
               Services{messages_, shell_, workers_, ui_, NativeFileSystem(), folder_})) {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
+        // Started as the window starts it: a new ledger (no file yet), which
+        // this run may write.
+        app_->LoadOnCreate();
     }
     ~Ledger() { fs::remove_all(folder_); }
     LedgerApp& App() { return *app_; }

@@ -103,6 +103,13 @@ class LedgerApp {
     bool LoadOnCreate();
     // True when this run never writes the data file.
     bool ReadOnly() const { return file_.ReadOnly(); }
+    // True once the grid holds this run's ledger: LoadOnCreate has loaded
+    // the file (or found none, a new ledger). The one rule of every write:
+    // until then nothing writes the data file (it holds its writes, see
+    // DataFile::HoldWrites) and nothing changes the rows: not a close, the
+    // end of the session, an autosave, a command, an import or a restore.
+    // While the start-up question is up, the rows are not in the grid yet.
+    bool LedgerLoaded() const { return loaded_; }
 
     // 超级列表框1 double-clicked (x, y in the grid's client coordinates).
     void OnGridDoubleClick(int32_t x, int32_t y, int32_t keyState);
@@ -119,7 +126,9 @@ class LedgerApp {
     void OnWindowResized();
 
     // The shell's autosave timer, every AutosavePolicy::kTick: starts a
-    // silent save on a worker when one is due (Autosave.h). Nothing in a
+    // silent save on a worker when one is due (Autosave.h). Text being typed
+    // in the open editor counts as a change and is saved with the grid, the
+    // editor left open (CellEditor::PutOpenTextInCell). Nothing in a
     // read-only run or once the window is closing.
     void OnAutosaveTick(AutosavePolicy::Clock::time_point now);
 
@@ -144,7 +153,15 @@ class LedgerApp {
     // The window is being destroyed: saves the grid unless SaveBeforeClose
     // has just done so (a window destroyed without a close request, such as
     // at the end of the session, still keeps its rows).
+    // Both saves at close hold the text being typed in the open editor.
     void SaveOnClose();
+
+    // An entry of the window has just caught an exception (it is in the
+    // log). The program goes on, but what failed once may fail for good:
+    // the ledger is saved at once, on this thread, with the text being typed
+    // and the editor left open. Nothing before the load, in a read-only run
+    // or once the window is closing.
+    void SaveAfterGuardedFailure();
 
   private:
     // Runs work on a new worker, counted as running until it returns; an

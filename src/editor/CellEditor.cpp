@@ -149,7 +149,40 @@ void CellEditor::ShowEditorAt(int32_t left, int32_t top, int32_t width, int32_t 
     editBox_->SetText(grid_.model->GetCell(row_, column_));
     opened_ = editBox_->GetText();
     hasOpened_ = true;
+    put_ = false;
     editBox_->SelectText(0, -1);
+}
+
+bool CellEditor::PutIsInCell() const {
+    return put_ && row_ >= 0 && row_ < grid_.model->RowCount() &&
+           grid_.model->GetCell(row_, column_) == putText_;
+}
+
+void CellEditor::TakeBackPut() {
+    if (PutIsInCell())
+        grid_.model->SetCell(row_, column_, beforePut_);
+    put_ = false;
+}
+
+bool CellEditor::PutOpenTextInCell() {
+    if (!grid_.IsBound() || !IsOpen() || committing_ || row_ < 0 || row_ >= grid_.model->RowCount())
+        return false;
+    const Text typed = editBox_->GetText();
+    if (hasOpened_ && typed == opened_) {
+        TakeBackPut();  // typed back to what it was
+        return false;
+    }
+    if (editBox_->FirstUnstorableCharacter() != 0)
+        return false;
+    const Text stored = MakeStorableCellText(typed);
+    if (!PutIsInCell()) {
+        beforePut_ = grid_.model->GetCell(row_, column_);
+        put_ = true;
+    }
+    if (grid_.model->GetCell(row_, column_) != stored)
+        grid_.model->SetCell(row_, column_, stored);
+    putText_ = stored;
+    return true;
 }
 
 bool CellEditor::Commit(bool reopen) {
@@ -159,6 +192,7 @@ bool CellEditor::Commit(bool reopen) {
     editBox_->SetVisible(false);
     const Text typed = editBox_->GetText();
     if (hasOpened_ && typed == opened_) {
+        TakeBackPut();
         committing_ = false;
         return true;
     }
@@ -166,6 +200,8 @@ bool CellEditor::Commit(bool reopen) {
         if (reopen) {
             editBox_->SetVisible(true);
             editBox_->Focus();
+        } else {
+            TakeBackPut();  // the cell stays as it was before the editor
         }
         if (messages_ != nullptr) {
             char code[16];
@@ -179,11 +215,15 @@ bool CellEditor::Commit(bool reopen) {
     const Text stored = MakeStorableCellText(typed);
     if (history_ != nullptr) {
         GridStep step(*grid_.model);
-        step.SetCell(row_, column_, stored);
+        if (PutIsInCell())
+            step.SetCellReplacing(row_, column_, beforePut_, stored);
+        else
+            step.SetCell(row_, column_, stored);
         history_->Push(std::move(step));
     } else {
         grid_.model->SetCell(row_, column_, stored);
     }
+    put_ = false;
     // A commit again (the box's text changed since) compares with what the
     // cell now holds.
     opened_ = typed;

@@ -98,6 +98,14 @@ class CellEditor {
     // user is told, and with `reopen` the editor is shown again with the text.
     bool Commit(bool reopen = false);
     bool IsOpen() const { return editBox_ != nullptr && editBox_->IsVisible(); }
+    // Puts the open editor's text into its cell as a commit would, without
+    // closing the editor and without an undo step, so that a save holds
+    // what is being typed (the autosave, the close, the end of the session,
+    // the save after a failure). The next Commit makes the one step, from
+    // the text the cell had before; a commit of the text the editor opened
+    // with puts that back. Nothing is put for a text with a character that
+    // cannot be stored. True when the cell now holds the editor's text.
+    bool PutOpenTextInCell();
 
     // The column whose cell holds content x (scroll position 0) strictly
     // inside its edges, the columns taken in the order the header shows
@@ -136,6 +144,15 @@ class CellEditor {
     Text opened_;
     bool hasOpened_ = false;
     bool committing_ = false;
+    // Text put into the cell by PutOpenTextInCell and not yet committed, and
+    // what the cell held before it. Another writer of the cell since (a
+    // recalculation) makes its text the one that came before.
+    bool put_ = false;
+    Text putText_;
+    Text beforePut_;
+    bool PutIsInCell() const;
+    // The cell gets back what it held before the text was put in.
+    void TakeBackPut();
 };
 
 }  // namespace hetian

@@ -88,6 +88,24 @@ void GridStep::SetCells(int row, const RecordGrid::CellText* cells, size_t count
     Mark(row, firstColumn);
 }
 
+void GridStep::SetCellReplacing(int row, int column, TextView was, TextView text) {
+    if (row < 0 || row >= grid_->RowCount() || column < 0 || column >= RecordGrid::kColumns)
+        return;
+    const Text before(was.substr(0, was.find('\0')));
+    const Text after(text.substr(0, text.find('\0')));
+    if (grid_->GetCell(row, column) != after)
+        grid_->SetCell(row, column, after);
+    if (before == after)
+        return;
+    Change change(Change::Kind::Cells);
+    change.row = row;
+    change.columns = 1u << column;
+    change.before = before;
+    change.after = after;
+    changes_.push_back(std::move(change));
+    Mark(row, column);
+}
+
 int GridStep::InsertRows(int position, RecordGrid::RowBlock&& rows) {
     Change change(Change::Kind::RowsIn);
     change.count = rows.Count();

@@ -43,6 +43,10 @@ class GridStep {
         const RecordGrid::CellText cell{column, text};
         SetCells(row, &cell, 1);
     }
+    // Sets one cell and keeps `was` as the text it replaced: the cell may
+    // already hold text the history never saw (the open editor's, put there
+    // for a save), and undo is to bring back what came before that.
+    void SetCellReplacing(int row, int column, TextView was, TextView text);
     // Puts rows in before `position`; the rows after them are renumbered.
     // Returns where the first one went.
     int InsertRows(int position, RecordGrid::RowBlock&& rows);

@@ -89,7 +89,19 @@ bool FileCommands::ExportCsv(const std::filesystem::path& path) {
     return true;
 }
 
+bool FileCommands::KeepBeforeReplacing(const char* refused) {
+    std::string why;
+    if (s_.backups.KeepNow(&why) != BackupKeeper::Result::Failed)
+        return true;
+    s_.messages.Error(Text(refused) + texts::kBackupFolderLabel + PathToGbk(s_.backups.Folder()) +
+                          texts::kReasonLabel + (why.empty() ? texts::kFolderNotMadeReason : why),
+                      texts::kErrorCaption);
+    return false;
+}
+
 int FileCommands::ImportCsv(const std::filesystem::path& path) {
+    if (!LedgerLoaded())
+        return -1;
     std::string bytes;
     CsvRows read;
     const char* why = nullptr;
@@ -105,6 +117,9 @@ int FileCommands::ImportCsv(const std::filesystem::path& path) {
                           texts::kErrorCaption);
         return -1;
     }
+    // Rows that become the whole ledger replace what the data file holds.
+    if (grid_.RowCount() == 0 && !KeepBeforeReplacing(texts::kImportNotKeptText))
+        return -1;
     const int added = static_cast<int>(read.rows.size());
     // Appended after the last row; the step numbers them on from it.
     RecordGrid::RowBlock block(read.rows);
@@ -126,15 +141,25 @@ std::vector<BackupListRow> FileCommands::ListBackups() {
 }
 
 bool FileCommands::RestoreBackup(const std::filesystem::path& path, StoredTotals* totals) {
+    if (!LedgerLoaded())
+        return false;
     std::vector<RecordGrid::Row> restored;
     if (!ReadBackupRows(s_.files, path, restored, totals)) {
         s_.messages.Error(Text(texts::kRestoreFailedText) + PathToGbk(path), texts::kErrorCaption);
         return false;
     }
-    // The file the restore will replace at the next save is kept first (a
-    // failure is reported by the keeper and does not stop the restore: the
-    // data file itself is not touched until then, and the step can be undone).
-    s_.backups.KeepNow();
+    // No rows is what a file that is no ledger gives: emptying the grid is
+    // the user's call.
+    if (restored.empty() &&
+        !s_.messages.AskYesNo(
+            Text(texts::kRestoreNoRowsText) + PathToGbk(path) + texts::kRestoreNoRowsQuestion,
+            texts::kRestoreTitle))
+        return false;
+    // The file the restore will replace at the next save is kept first, or
+    // the restore does not happen: the autosave writes the restored rows
+    // within seconds, and the undo history goes with the program.
+    if (!KeepBeforeReplacing(texts::kRestoreNotKeptText))
+        return false;
     const int count = static_cast<int>(restored.size());
     RecordGrid::RowBlock block(restored);
     runStep_([&](GridStep& step) { step.ReplaceAllRows(std::move(block)); });

@@ -10,7 +10,10 @@
 //
 // An import and a restore each change the grid as one undo step (through the
 // step runner, EditCommands::ApplyStep). Neither writes the data file: their
-// rows are stored by the next save, as any change is.
+// rows are stored by the next save, as any change is. A change that drops
+// rows (a restore, an import into an empty ledger) first keeps the data file
+// in the backup folder, or does not happen: the next save (the autosave's,
+// within seconds) would replace the rows it drops.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,10 @@ struct FileCommandServices {
     FileSystem& files;  // the CSV files and the backups are read and written here
     BackupKeeper& backups;
     ClockPort& clock;  // the day in the export's proposed name
+    // True once the grid holds the ledger the program loaded; before that an
+    // import or a restore does nothing (the load would add the file's rows
+    // to theirs). Empty: always loaded.
+    std::function<bool()> ledgerLoaded;
 };
 
 struct BackupListRow {
@@ -79,17 +86,28 @@ class FileCommands {
     bool ExportCsv(const std::filesystem::path& path);
     // The file's rows appended (numbered on from the last row). A file that
     // cannot be read or has no ledger header is refused with the reason, and
-    // nothing changes. The rows added, or -1 when refused.
+    // nothing changes; so is an import into an empty grid whose copy of the
+    // data file fails (KeepBeforeReplacing). The rows added, or -1 when
+    // refused.
     int ImportCsv(const std::filesystem::path& path);
 
     // The backups, newest first, with their row counts.
     std::vector<BackupListRow> ListBackups();
     // The backup's rows take the place of the grid's. The data file as it is
-    // now is backed up first. False (and told) when the backup cannot be
-    // read; *totals (if given) gets the totals the backup stores.
+    // now is backed up first; when that fails the restore is refused, naming
+    // the folder and the reason. A backup that gives no rows (not a data
+    // file, another encoding) is restored only when the user says so. False
+    // (and told) when the backup cannot be read, when refused, and when the
+    // user said no; *totals (if given) gets the totals the backup stores.
     bool RestoreBackup(const std::filesystem::path& path, StoredTotals* totals = nullptr);
 
   private:
+    bool LedgerLoaded() const { return !s_.ledgerLoaded || s_.ledgerLoaded(); }
+    // A copy of the data file as it is now, before rows are dropped. False
+    // (and the user told: `refused`, the folder, the reason) when it cannot
+    // be made; true also when there is no data file to keep.
+    bool KeepBeforeReplacing(const char* refused);
+
     struct CountedBackup {
         uint64_t size = 0;
         int rows = 0;

@@ -64,7 +64,8 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
       skins_(s_.skins ? std::make_unique<Skins>(*s_.skins, s_.programFolder, file_) : nullptr),
       fileCommands_(
           grid_,
-          FileCommandServices{s_.messages, s_.files, keeper_, s_.clock ? *s_.clock : SystemClock()},
+          FileCommandServices{s_.messages, s_.files, keeper_, s_.clock ? *s_.clock : SystemClock(),
+                              [this] { return loaded_; }},
           [this](const std::function<void(GridStep&)>& make) {
               return editCommands_.ApplyStep(make);
           }),
@@ -74,6 +75,8 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
     editCommands_.SetClipboard(s_.clipboard);
     if (s_.rowsChanged)
         grid_.SetListener([notice = s_.rowsChanged](RecordGrid::Change) { notice(); });
+    // Nothing is written before LoadOnCreate has read the file (LedgerLoaded).
+    file_.HoldWrites(true);
     // Called on the thread that was saving; the save command tells the
     // user (BackupFailureToTell).
     keeper_.SetFailureHandler([this](const std::filesystem::path&) { backupFailed_ = true; });
@@ -91,6 +94,9 @@ bool LedgerApp::LoadOnCreate() {
         savedAtClose_ = true;
         return false;
     }
+    // The file has been read (or is missing): from here on it is this run's
+    // to write (unless read-only), beginning with the load's kept lines.
+    file_.HoldWrites(false);
     if (opened.as == StartAs::ReadOnly)
         c_.window.SetText(Text(texts::kWindowTitle) + texts::kReadOnlyTitle);
     const DataFile::Snapshot& stored = *opened.stored;
@@ -131,6 +137,9 @@ int LedgerApp::FindRowByFirstCell(TextView text, int start, bool partial, bool w
 void LedgerApp::OnAutosaveTick(AutosavePolicy::Clock::time_point now) {
     if (!loaded_ || closing_ || file_.ReadOnly())
         return;
+    // What is being typed is in the grid before the count is read: typing
+    // is a change, and the save holds it.
+    editor_.PutOpenTextInCell();
     const uint64_t changes = grid_.ChangeCount();
     if (!autosave_.Due(changes, now))
         return;
@@ -285,7 +294,8 @@ void LedgerApp::OnWindowResized() {
 }
 
 bool LedgerApp::StartWorker(const char* name, std::function<void()> work) {
-    if (closing_)
+    // No command acts on a ledger that is not loaded yet (LedgerLoaded).
+    if (closing_ || !loaded_)
         return false;
     // Counted from the click, so a close that comes before the thread has
     // started still waits for it. The mark is released when the work has
@@ -369,8 +379,14 @@ void LedgerApp::WaitForWorkers() const {
 }
 
 bool LedgerApp::SaveBeforeClose() {
-    // A cell still being edited keeps what was typed.
-    if (c_.editor.IsVisible())
+    // Before the load there is nothing of this run to keep, and the grid's
+    // rows are not the file's: nothing is written (LedgerLoaded).
+    if (!loaded_)
+        return true;
+    // A cell still being edited keeps what was typed; the editor stays open
+    // for a user who keeps the window after a failed save. A text the file
+    // cannot hold is refused by name, as a commit refuses it.
+    if (!editor_.PutOpenTextInCell() && editor_.IsOpen())
         editor_.Commit();
     savedAtClose_ = true;
     // A read-only run writes nothing, by the user's choice: no failure.
@@ -387,11 +403,17 @@ bool LedgerApp::SaveBeforeClose() {
 }
 
 void LedgerApp::SaveOnClose() {
-    if (savedAtClose_ || file_.ReadOnly())
+    if (!loaded_ || savedAtClose_ || file_.ReadOnly())
         return;
-    if (c_.editor.IsVisible())
-        editor_.Commit();
+    editor_.PutOpenTextInCell();
     RunGuarded(s_.log, "save at the window's end", [&] { saver_.SaveGrid(); });
+}
+
+void LedgerApp::SaveAfterGuardedFailure() {
+    if (!loaded_ || closing_ || file_.ReadOnly())
+        return;
+    editor_.PutOpenTextInCell();
+    RunGuarded(s_.log, "save after a failure", [&] { saver_.SaveGrid(); });
 }
 
 }  // namespace hetian

@@ -173,7 +173,9 @@ class LedgerApp : private LedgerView {
     void OnWindowResized();
 
     // The shell's autosave timer, every AutosavePolicy::kTick: starts a
-    // silent save on a worker when one is due (Autosave.h). Nothing in a
+    // silent save on a worker when one is due (Autosave.h). Text being typed
+    // in the open editor counts as a change and is saved with the grid, the
+    // editor left open (CellEditor::PutOpenTextInCell). Nothing in a
     // read-only run or once the window is closing.
     void OnAutosaveTick(AutosavePolicy::Clock::time_point now);
 
@@ -192,7 +194,15 @@ class LedgerApp : private LedgerView {
     // The window is being destroyed: saves the grid unless SaveBeforeClose
     // has just done so (a window destroyed without a close request, such as
     // at the end of the session, still keeps its rows).
+    // Both saves at close hold the text being typed in the open editor.
     void SaveOnClose();
+
+    // An entry of the window has just caught an exception (it is in the
+    // log). The program goes on, but what failed once may fail for good:
+    // the ledger is saved at once, on this thread, with the text being typed
+    // and the editor left open. Nothing before the load, in a read-only run
+    // or once the window is closing.
+    void SaveAfterGuardedFailure();
 
   private:
     // LedgerView.
@@ -206,6 +216,7 @@ class LedgerApp : private LedgerView {
     bool CanUndo() const override { return history_.CanUndo(); }
     bool CanRedo() const override { return history_.CanRedo(); }
     bool ReadOnly() const override { return file_.ReadOnly(); }
+    bool LedgerLoaded() const override { return loaded_; }
     int FindRowByFirstCell(TextView text, int start, bool partial, bool wrap) const override;
 
     // Runs work on a new worker, counted as running until it returns; an

@@ -41,6 +41,13 @@ class LedgerView {
     virtual bool CanRedo() const = 0;
     // True when this run never writes the data file (只读打开).
     virtual bool ReadOnly() const = 0;
+    // True once the grid holds this run's ledger: LoadOnCreate has loaded
+    // the file (or found none, a new ledger). The one rule of every write:
+    // until then nothing writes the data file (it holds its writes, see
+    // DataFile::HoldWrites) and nothing changes the rows: not a close, the
+    // end of the session, an autosave, a command, an import or a restore.
+    // While the start-up question is up, the rows are not in the grid yet.
+    virtual bool LedgerLoaded() const = 0;
 
     // The list view's own find (a search by typing): the first row from
     // `start` on whose first cell is `text` or, with `partial`, begins with

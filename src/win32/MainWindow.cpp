@@ -166,11 +166,14 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
     }
     LRESULT result = 0;
     // A creation that throws fails the window (-1); any other message that
-    // throws is taken as handled.
+    // throws is taken as handled, and the ledger is saved.
     if (!RunGuarded(self->log_, "main window",
-                    [&] { result = self->Handle(message, wParam, lParam); }) &&
-        message == WM_CREATE)
-        result = -1;
+                    [&] { result = self->Handle(message, wParam, lParam); })) {
+        if (message == WM_CREATE)
+            result = -1;
+        else
+            self->AfterGuardedFailure();
+    }
     return result;
 }
 
@@ -180,7 +183,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // -1: the user chose 退出 at start; the window is not made.
             return OnCreate() ? 0 : -1;
         case kWorkWaitingMessage:
-            ui_.RunWaiting();
+            if (!ui_.RunWaiting())
+                AfterGuardedFailure();
             return 0;
         case kGridChangedMessage:
             OnGridChanged();
@@ -404,8 +408,9 @@ LRESULT MainWindow::Guarded(DWORD_PTR self, const char* what, ControlHandler han
                             UINT message, WPARAM wParam, LPARAM lParam) {
     auto* window = reinterpret_cast<MainWindow*>(self);
     LRESULT result = 0;
-    RunGuarded(window->log_, what,
-               [&] { result = (window->*handler)(hwnd, message, wParam, lParam); });
+    if (!RunGuarded(window->log_, what,
+                    [&] { result = (window->*handler)(hwnd, message, wParam, lParam); }))
+        window->AfterGuardedFailure();
     return result;
 }
 
@@ -537,7 +542,9 @@ void MainWindow::OnGridChanged() {
 }
 
 void MainWindow::OnCommand(int id, int code) {
-    if (!app_ || closing_)
+    // Before the ledger is loaded (the start-up question is up) no command
+    // may act: the rows are not in the grid yet (LedgerLoaded).
+    if (!app_ || closing_ || !app_->View().LedgerLoaded())
         return;
     if (gridInput_ && gridInput_->OnCommand(id)) {
         // A command may have changed the rows' order (LedgerView::Sort).
@@ -620,7 +627,7 @@ LRESULT MainWindow::OnControlColor(UINT message, HDC dc, HWND control) {
 }
 
 void MainWindow::OnColumnClick(int column) {
-    if (!app_ || closing_)
+    if (!app_ || closing_ || !app_->View().LedgerLoaded())
         return;
     app_->SortByColumn(column);
     UpdateSortArrows();
@@ -660,7 +667,10 @@ int MainWindow::ShowCommand(int requested) const {
 }
 
 void MainWindow::OnClose() {
-    if (closing_ || !app_)
+    // A close while the start-up question is up (from another program, a
+    // logoff) has nothing of this run to keep and may write nothing; the
+    // question stays and its answer decides (LedgerLoaded).
+    if (closing_ || !app_ || !app_->View().LedgerLoaded())
         return;
     closing_ = true;
     app_->BeginClosing();
@@ -684,6 +694,11 @@ void MainWindow::OnEndSession(bool ending) {
         app_->WaitForWorkers();
         app_->SaveOnClose();
     }
+}
+
+void MainWindow::AfterGuardedFailure() {
+    if (app_)
+        RunGuarded(log_, "save after a failure", [&] { app_->SaveAfterGuardedFailure(); });
 }
 
 void MainWindow::OnDestroy() {

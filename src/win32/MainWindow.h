@@ -110,6 +110,10 @@ class MainWindow {
     void OnClose();
     void OnEndSession(bool ending);
     void OnDestroy();
+    // A guarded entry (the window procedure, a subclass, the UI queue) has
+    // just caught an exception: the ledger is saved at once
+    // (LedgerApp::SaveAfterGuardedFailure).
+    void AfterGuardedFailure();
 
     MainWindowOptions options_;
     HWND hwnd_ = nullptr;

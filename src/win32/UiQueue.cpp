@@ -31,13 +31,13 @@ void UiQueue::Post(std::function<void()> work) {
         signalled_ = PostMessageW(window_, kWorkWaitingMessage, 0, 0) != 0;
 }
 
-void UiQueue::RunWaiting() {
+bool UiQueue::RunWaiting() {
     std::function<void()> work;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (waiting_.empty()) {
             signalled_ = false;
-            return;
+            return true;
         }
         work = std::move(waiting_.front());
         waiting_.pop_front();
@@ -45,7 +45,7 @@ void UiQueue::RunWaiting() {
         // even while this item holds the thread in a modal loop.
         signalled_ = !waiting_.empty() && PostMessageW(window_, kWorkWaitingMessage, 0, 0) != 0;
     }
-    RunGuarded(log_, "UI queue", work);
+    return RunGuarded(log_, "UI queue", work);
 }
 
 }  // namespace hetian::win32

@@ -29,8 +29,9 @@ class UiQueue : public UiQueuePort {
     // On the UI thread, for each kWorkWaitingMessage: runs the first waiting
     // item, guarded; each further item comes with a message of its own, so
     // an item that runs a modal loop (a message box) lets the ones after it
-    // run from inside that loop, still in the order posted.
-    void RunWaiting();
+    // run from inside that loop, still in the order posted. False when the
+    // item threw (its exception is in the log).
+    bool RunWaiting();
 
   private:
     LogPort* log_;

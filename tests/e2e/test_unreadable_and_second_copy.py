@@ -11,6 +11,10 @@ naming the file and the system's reason, with 重试 / 只读打开 / 退出.
     go, then the close: the file's bytes are unchanged.
   * 退出: the program ends without a window; the bytes are unchanged.
   * a file too big to hold (3 GB) is refused the same way, naming it.
+  * a close (WM_CLOSE) or a logoff (WM_QUERYENDSESSION, then WM_ENDSESSION)
+    that reaches the window while it asks, once the holder has let go (the
+    file could be written by then), writes nothing: the question stays,
+    and after it the file still holds its rows.
 
 A second copy started on the folder of a running one says so and offers
 只读打开 / 退出; a read-only second copy writes nothing at its close, and the
@@ -154,6 +158,51 @@ class UnreadableAndSecondCopy(unittest.TestCase):
         self.question(press="退出")
         app.wait_exit(timeout=60)
         holder.let_go()
+        self.assertEqual(app.data_file(), STORED)
+        self.assertNotIn(LOCK_FILE, os.listdir(folder))
+
+    def hidden_main_window(self):
+        """The main window while the start-up question is up (not shown yet)."""
+        return self.session.winctl(
+            "wait", title=WINDOW_TITLE, **{"class": WINDOW_CLASS}, hidden=1, timeout=60000
+        )
+
+    def assert_still_asked_with_the_file_unchanged(self, folder, box):
+        time.sleep(2)  # the message has long been handled by then
+        self.assertEqual((folder / DATA_FILE).read_bytes(), STORED, "nothing written")
+        again = self.question()
+        self.assertEqual(again["hwnd"], box["hwnd"], "the same question is still up")
+
+    def test_a_close_while_asked_writes_nothing(self):
+        folder = self.folder_with_ledger("close-while-asked")
+        holder = Holder(self.session, folder / DATA_FILE)
+        app = self.start_in(folder)
+        box = self.question()
+        self.assert_asked_about_reading(box, folder)
+        window = self.hidden_main_window()
+        holder.let_go()  # the file can be written from now on
+        self.session.winctl("close", hwnd=window["hwnd"])
+        self.assert_still_asked_with_the_file_unchanged(folder, box)
+        self.question(press="重试")
+        app.wait_window(timeout=60)
+        self.assertEqual(app.row_count(), len(ROWS))
+        app.close()
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(app.data_file(), STORED)
+
+    def test_a_logoff_while_asked_writes_nothing(self):
+        folder = self.folder_with_ledger("logoff-while-asked")
+        holder = Holder(self.session, folder / DATA_FILE)
+        app = self.start_in(folder)
+        box = self.question()
+        self.assert_asked_about_reading(box, folder)
+        window = self.hidden_main_window()
+        holder.let_go()
+        answer = self.session.winctl("end-session", hwnd=window["hwnd"])
+        self.assertTrue(answer["query"], "the session may end: there is nothing to keep")
+        self.assert_still_asked_with_the_file_unchanged(folder, box)
+        self.question(press="退出")
+        app.wait_exit(timeout=60)
         self.assertEqual(app.data_file(), STORED)
         self.assertNotIn(LOCK_FILE, os.listdir(folder))
 

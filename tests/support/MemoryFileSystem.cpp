@@ -202,8 +202,10 @@ bool MemoryFileSystem::Store(const std::filesystem::path& path, std::string_view
     }
     if (OperationFails() || failReplaces_)
         return false;
-    if (InRemovedFolder(key) || readOnlyFolders_.count(key.parent_path()) != 0)
+    if (InRemovedFolder(key) || readOnlyFolders_.count(key.parent_path()) != 0) {
+        lastFailure = kNotWritableReason;
         return false;
+    }
     if (shortWrite_) {
         // The temporary file got this far; the target is never touched.
         shortWrite_ = false;

@@ -27,7 +27,8 @@ class MemoryFileSystem : public FileSystem {
     MemoryFileSystem& operator=(const MemoryFileSystem& other);
 
     ReadResult ReadAll(const std::filesystem::path& path, std::string& bytes) override;
-    // kUnreadableReason after a read of an unreadable file.
+    // kUnreadableReason after a read of an unreadable file, kNotWritableReason
+    // after a replacement in a read-only or removed folder.
     std::string LastFailure() const override;
     // One lock per data file among every program started on this object
     // (and its copies); let go of when the lock object goes.
@@ -42,6 +43,7 @@ class MemoryFileSystem : public FileSystem {
     // The data file's lock cannot be taken: LockForWriting gives Failed with
     // `reason` as the last failure (empty switches it off).
     void FailLock(const std::filesystem::path& path, std::string reason);
+    static constexpr const char* kNotWritableReason = "the folder cannot be written";
 
     // The stored files.
     void SetFile(const std::filesystem::path& path, std::string_view bytes);

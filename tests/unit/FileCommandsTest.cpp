@@ -230,6 +230,126 @@ TEST_F(FileCommandsTest, RestoreKeepsTheCurrentFileFirstAndTakesTheBackupsRows) 
 
 // After a restore the summary boxes show the totals the backup stores, as a
 // start on that file would; a restore that does not happen leaves them.
+// The copy of the current file a restore makes first cannot be made: the
+// restore is refused, saying so with the folder and the reason; the grid,
+// and so what the next save (the autosave's) writes, stays as it was.
+TEST_F(FileCommandsTest, ARestoreWhoseSafetyCopyFailsIsRefusedSayingWhereAndWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(bool)> fault;  // on, then off
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"backup folder read-only",
+         [this](bool on) { files_.SetFolderReadOnly(BackupFolderPath(kFolder), on); },
+         MemoryFileSystem::kNotWritableReason},
+        {"backup folder cannot be made", [this](bool on) { folders_.failMake = on; },
+         texts::kFolderNotMadeReason},
+        {"data file unreadable", [this](bool on) { files_.SetUnreadable(DataPath(), on); },
+         MemoryFileSystem::kUnreadableReason},
+    };
+    const auto backup = BackupFolderPath(kFolder) / BackupFileName({2020, 1, 1, 0, 0, 0});
+    for (const Case& c : cases) {
+        Build(workers_);
+        StartWithSites({"甲", "乙"});
+        files_.SetFile(backup, kHeader + Line(kCountKey, "1") + Line("1", "|z" + Bars(18)));
+        const std::string before = Stored();
+        const int oldest = static_cast<int>(ListBackups().size()) - 1;
+        const size_t shown = messages_.Taken().size();
+        c.fault(true);
+        RestoreListed(oldest);
+        c.fault(false);
+        EXPECT_EQ(Sites(), (std::vector<std::string>{"甲", "乙"})) << c.what;
+        EXPECT_FALSE(App().View().CanUndo()) << c.what;
+        ASSERT_EQ(messages_.Taken().size(), shown + 1) << c.what;
+        EXPECT_EQ(messages_.Taken().back().kind, "error") << c.what;
+        EXPECT_EQ(LastText(), Text(texts::kRestoreNotKeptText) + texts::kBackupFolderLabel +
+                                  PathToGbk(BackupFolderPath(kFolder)) + texts::kReasonLabel +
+                                  c.reason)
+            << c.what;
+        App().SaveData();
+        RunPosted();
+        EXPECT_EQ(Stored(), before) << c.what << ": the rows are not given up";
+    }
+}
+
+// A backup that gives no rows would empty the grid: asked first. 否 changes
+// nothing; 是 restores it, keeping the current file first.
+TEST_F(FileCommandsTest, ARestoreThatGivesNoRowsAsksFirst) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string binary;
+    for (int i = 0; i < 1024; ++i) binary.push_back(static_cast<char>(i * 7));
+    const std::u16string wide = u"[数据]\r\n总数=1\r\n1=a|b\r\n";
+    const Case cases[] = {
+        {"binary", binary},
+        {"UTF-16 without a mark",
+         std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)},
+        {"marked UTF-8 that GBK cannot hold",
+         "\xEF\xBB\xBF[数据]\r\n总数=1\r\n1=\xF0\x9F\x98\x80|\r\n"},
+        {"an empty ledger", kHeader + Line(kCountKey, "0")},
+    };
+    const auto backup = BackupFolderPath(kFolder) / BackupFileName({2020, 1, 1, 0, 0, 0});
+    for (const Case& c : cases) {
+        Build(workers_);
+        StartWithSites({"甲", "乙"});
+        files_.SetFile(backup, c.bytes);
+        const size_t backups = ListBackups().size();
+        const size_t shown = messages_.Taken().size();
+        messages_.answer = false;
+        RestoreListed(static_cast<int>(backups) - 1);
+        EXPECT_EQ(Sites(), (std::vector<std::string>{"甲", "乙"})) << c.what;
+        ASSERT_EQ(messages_.Taken().size(), shown + 1) << c.what;
+        EXPECT_EQ(messages_.Taken().back().kind, "ask") << c.what;
+        EXPECT_EQ(LastText(), Text(texts::kRestoreNoRowsText) + PathToGbk(backup) +
+                                  texts::kRestoreNoRowsQuestion)
+            << c.what;
+        EXPECT_EQ(ListBackups().size(), backups) << c.what << ": asked before the copy";
+
+        clock_.Advance(1);
+        messages_.answer = true;
+        RestoreListed(static_cast<int>(backups) - 1);
+        EXPECT_EQ(Rows(), 0) << c.what;
+        const std::vector<BackupChoice> listed = ListBackups();
+        ASSERT_EQ(listed.size(), backups + 1) << c.what;
+        EXPECT_EQ(listed[0].rows, 2) << c.what << ": the file given up";
+        App().Undo();
+        EXPECT_EQ(Sites(), (std::vector<std::string>{"甲", "乙"})) << c.what;
+    }
+}
+
+// An import into an empty grid makes its rows the whole ledger, in place of
+// what the data file holds (here rows deleted but not saved yet): the file
+// is kept first, or the import is refused. Into rows, nothing is dropped.
+TEST_F(FileCommandsTest, AnImportIntoAnEmptyLedgerKeepsTheFileItReplacesOrIsRefused) {
+    StartWithSites({"甲", "乙"});
+    files_.SetFile("/in/a.csv", "网站名称\r\n丙\r\n");
+    const size_t backups = ListBackups().size();
+    files_.SetFolderReadOnly(BackupFolderPath(kFolder));
+    ImportFrom("/in/a.csv");
+    EXPECT_EQ(Rows(), 3) << "rows kept: no copy needed";
+    App().Undo();
+    grid_.selected = {{0, Rows() - 1}};
+    App().DeleteSelectedRows();
+    ASSERT_EQ(Rows(), 0);
+
+    ImportFrom("/in/a.csv");
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(messages_.Taken().back().kind, "error");
+    EXPECT_EQ(LastText(), Text(texts::kImportNotKeptText) + texts::kBackupFolderLabel +
+                              PathToGbk(BackupFolderPath(kFolder)) + texts::kReasonLabel +
+                              MemoryFileSystem::kNotWritableReason);
+
+    files_.SetFolderReadOnly(BackupFolderPath(kFolder), false);
+    ImportFrom("/in/a.csv");
+    EXPECT_EQ(Sites(), std::vector<std::string>{"丙"});
+    const std::vector<BackupChoice> listed = ListBackups();
+    ASSERT_EQ(listed.size(), backups + 1);
+    EXPECT_EQ(listed[0].rows, 2) << "the file the import replaces";
+}
+
 TEST_F(FileCommandsTest, ARestoreShowsTheTotalsTheBackupStores) {
     const std::filesystem::path backup =
         BackupFolderPath(kFolder) / BackupFileName({2020, 1, 1, 0, 0, 0});

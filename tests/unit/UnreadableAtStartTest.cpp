@@ -4,6 +4,7 @@
 // so is a start whose writer lock cannot be made at all.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,87 @@ TEST_F(UnreadableAtStartTest, RetryLoadsTheRowsOnceTheFileIsFree) {
     EXPECT_EQ(Cell(0, 1), "one");
     App().SaveOnClose();
     EXPECT_EQ(Stored(), kStored);
+}
+
+// While the question is up the grid holds none of the file's rows: every
+// path that writes the data file or replaces rows, reached then (a close or
+// a logoff from outside, the autosave's timer, a command, an import, a
+// restore, the save after a failure), must do nothing, even once the file
+// has become writable. After 重试 the stored rows alone are loaded.
+TEST_F(UnreadableAtStartTest, NothingIsWrittenOrChangedWhileTheStartAsks) {
+    const std::filesystem::path backup =
+        BackupFolderPath(kFolder) / BackupFileName({2020, 1, 1, 0, 0, 0});
+    const std::string backupBytes = kHeader + Line(kCountKey, "1") + Line("1", "z" + Bars(19));
+    const char* csv = "/in/a.csv";
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"close",
+         [&] {
+             App().BeginClosing();
+             EXPECT_TRUE(App().SaveBeforeClose()) << "nothing to keep: no failure to ask about";
+             App().CancelClosing();
+         }},
+        {"end of session", [&] { App().SaveOnClose(); }},
+        {"autosave",
+         [&] {
+             // Nothing can change the rows before the load (every command
+             // waits for it); the ticks of a whole autosave period write
+             // nothing.
+             const auto now = AutosavePolicy::Clock::now();
+             App().OnAutosaveTick(now);
+             App().OnAutosaveTick(now + AutosavePolicy::kLongest);
+             RunPosted();
+         }},
+        {"save", [&] { App().SaveData(); }},
+        {"add row", [&] { App().AddRow(); }},
+        {"recalculate", [&] { App().Recalculate(); }},
+        {"skin", [&] { App().NextSkin(); }},
+        {"import",
+         [&] {
+             dialogs_.answerPath = csv;
+             App().Import();
+         }},
+        {"restore",
+         [&] {
+             dialogs_.chosen = 0;
+             App().RestoreBackup();
+         }},
+        {"save after a failure", [&] { App().SaveAfterGuardedFailure(); }},
+    };
+    FakeSkinPorts skins;
+    for (const Case& c : cases) {
+        Store(kStored);
+        files_.SetFile(backup, backupBytes);
+        files_.SetFile(csv, "\xEF\xBB\xBF网站名称\r\n乙\r\n");
+        files_.SetUnreadable(DataPath());
+        const size_t shownBefore = messages_.Taken().size();
+        messages_.choices = {kRetry};
+        messages_.onChoose = [&] {
+            files_.SetUnreadable(DataPath(), false);  // writable from here on
+            c.run();
+            RunPosted();
+        };
+        Build(workers_, &skins.ports);
+        const int replaces = files_.ReplaceCount();
+        const size_t backups = folders_.ListFiles(BackupFolderPath(kFolder)).size();
+        ASSERT_TRUE(App().LoadOnCreate()) << c.what;
+        EXPECT_EQ(files_.ReplaceCount(), replaces) << c.what << ": not even tried";
+        EXPECT_EQ(Stored(), kStored) << c.what;
+        EXPECT_EQ(folders_.ListFiles(BackupFolderPath(kFolder)).size(), backups)
+            << c.what << ": no copy kept either";
+        EXPECT_EQ(Rows(), 1) << c.what;
+        EXPECT_EQ(Cell(0, 1), "one") << c.what;
+        EXPECT_FALSE(App().View().CanUndo()) << c.what;
+        EXPECT_EQ(messages_.Taken().size(), shownBefore + 1)
+            << c.what << ": the question alone was shown";
+        // Loaded, the run writes as always.
+        App().BeginClosing();
+        EXPECT_TRUE(App().SaveBeforeClose()) << c.what;
+        EXPECT_EQ(Stored(), kStored) << c.what;
+    }
 }
 
 TEST_F(UnreadableAtStartTest, AFileHeldForAMomentIsReadAgainWithoutAsking) {

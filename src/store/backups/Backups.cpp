@@ -103,7 +103,8 @@ std::vector<BackupFile> BackupKeeper::List() {
     return backups;
 }
 
-BackupKeeper::Result BackupKeeper::Keep(bool force, const std::string_view* current) {
+BackupKeeper::Result BackupKeeper::Keep(bool force, const std::string_view* current,
+                                        std::string* why) {
     std::lock_guard<std::mutex> lock(mutex_);
     const LocalTime now = clock_.Now();
     if (!force) {
@@ -124,15 +125,16 @@ BackupKeeper::Result BackupKeeper::Keep(bool force, const std::string_view* curr
         if (read == ReadResult::Missing)
             return Result::NoFile;
         if (read == ReadResult::Failed)
-            return Fail();
+            return Fail(why, files_.LastFailure());
     }
     if (!folders_.MakeFolder(folder_))
-        return Fail();
+        return Fail(why, {});
     const std::filesystem::path name = BackupFileName(now);
     if (!files_.ReplaceAtomically(folder_ / name, current ? *current : std::string_view(bytes))) {
         // A folder made for this backup and left empty (a full disk) goes.
+        std::string reason = files_.LastFailure();
         folders_.RemoveEmptyFolder(folder_);
-        return Fail();
+        return Fail(why, std::move(reason));
     }
     Prune(name);
     if (onWritten_)
@@ -162,7 +164,9 @@ void BackupKeeper::Prune(const std::filesystem::path& keep) {
     }
 }
 
-BackupKeeper::Result BackupKeeper::Fail() {
+BackupKeeper::Result BackupKeeper::Fail(std::string* why, std::string reason) {
+    if (why != nullptr)
+        *why = std::move(reason);
     if (onFailure_)
         onFailure_(folder_);
     return Result::Failed;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,9 +49,13 @@ class BackupKeeper {
     };
     // Called before the data file is replaced; `current`, when given, is
     // the file's whole current bytes (read just now by the caller).
-    Result BeforeReplace(const std::string_view* current = nullptr) { return Keep(false, current); }
-    // A backup now, however recent the last one (before a restore).
-    Result KeepNow() { return Keep(true, nullptr); }
+    Result BeforeReplace(const std::string_view* current = nullptr) {
+        return Keep(false, current, nullptr);
+    }
+    // A backup now, however recent the last one (before a restore). On
+    // Failed, `why` (when given) gets the system's reason, or is left empty
+    // when the folder could not be made.
+    Result KeepNow(std::string* why = nullptr) { return Keep(true, nullptr, why); }
 
     // The backups, newest first.
     std::vector<BackupFile> List();
@@ -64,9 +69,10 @@ class BackupKeeper {
     void SetWrittenHandler(std::function<void()> handler);
 
   private:
-    Result Keep(bool force, const std::string_view* current);
+    Result Keep(bool force, const std::string_view* current, std::string* why);
     void Prune(const std::filesystem::path& keep);
-    Result Fail();
+    // Reports the failure; `why` (when given) gets the reason.
+    Result Fail(std::string* why, std::string reason);
 
     FileSystem& files_;
     FolderPort& folders_;

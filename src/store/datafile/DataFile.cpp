@@ -114,7 +114,7 @@ bool DataFile::WriteItems(TextView section, size_t count, const ItemSource& item
 }
 
 bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
-    if (path_.empty() || readOnly_)
+    if (path_.empty() || readOnly_ || writesHeld_)
         return false;
     std::lock_guard<std::mutex> lock(mutex_);
     std::string bytes;

@@ -39,6 +39,11 @@ class DataFile {
     // opened read-only).
     void SetReadOnly() { readOnly_ = true; }
     bool ReadOnly() const { return readOnly_; }
+    // While held, every write returns false without touching the file, as in
+    // a read-only run. The program holds its data file's writes from its
+    // start until this run has read the file (or found none): a write made
+    // before then, however it is reached, would replace rows it never saw.
+    void HoldWrites(bool hold) { writesHeld_ = hold; }
 
     // The stored value of the key: trimmed of blanks, tabs, VT and FF at both
     // ends, one matching pair of quotes removed. The empty text when the file,
@@ -113,6 +118,7 @@ class DataFile {
     std::filesystem::path path_;
     mutable std::mutex mutex_;
     std::atomic<bool> readOnly_{false};
+    std::atomic<bool> writesHeld_{false};
 };
 
 }  // namespace hetian

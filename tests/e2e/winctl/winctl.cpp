@@ -5,10 +5,15 @@
 // with 0 when done, 1 when the window, control or dialog was not found or a
 // wait timed out (the object then holds "error"), 2 on a usage error.
 //
-//   winctl find      [--title T] [--class C] [--pid P]
-//   winctl wait      [--title T] [--class C] [--pid P] [--timeout MS]
-//        a visible top-level window: {"hwnd", "pid", "title", "class"}
+//   winctl find      [--title T] [--class C] [--pid P] [--hidden 1]
+//   winctl wait      [--title T] [--class C] [--pid P] [--hidden 1] [--timeout MS]
+//        a visible top-level window: {"hwnd", "pid", "title", "class"};
+//        with --hidden 1 also one not shown yet (a window whose start-up
+//        question is still up)
 //   winctl close     --hwnd H                     posts WM_CLOSE
+//   winctl end-session --hwnd H                   as a logoff does: sends
+//        WM_QUERYENDSESSION, then WM_ENDSESSION with its answer:
+//        {"query": answer}
 //   winctl click     --hwnd H --id N              posts BM_CLICK to the control
 //   winctl text      --hwnd H [--id N]            {"text"} by WM_GETTEXT
 //   winctl rect      --hwnd H [--id N]            {"left", "top", "right", "bottom",
@@ -198,12 +203,13 @@ std::wstring ContentOf(HWND hwnd) {
 struct WindowQuery {
     std::wstring title, className;
     DWORD pid = 0;
+    bool hidden = false;  // a window not shown counts too
     HWND found = nullptr;
 };
 
 BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM param) {
     auto& query = *reinterpret_cast<WindowQuery*>(param);
-    if (!IsWindowVisible(hwnd))
+    if (!query.hidden && !IsWindowVisible(hwnd))
         return TRUE;
     if (!query.title.empty() && TitleOf(hwnd) != query.title)
         return TRUE;
@@ -384,6 +390,7 @@ int FindWindowCommand(const Args& args, bool wait) {
     query.title = args.Get(L"--title");
     query.className = args.Get(L"--class");
     query.pid = static_cast<DWORD>(args.Number(L"--pid"));
+    query.hidden = args.Number(L"--hidden") != 0;
     const DWORD timeout =
         wait ? static_cast<DWORD>(args.Number(L"--timeout", kDefaultTimeoutMs)) : 0;
     HWND hwnd = WaitFor(timeout, [&] { return FindTopLevel(query); });
@@ -399,6 +406,25 @@ int PostCommand(const Args& args, UINT message) {
     if (!PostMessageW(target, message, 0, 0))
         return Fail(kNotFound, L"the message could not be posted");
     return Print(Json().Bool("posted", true));
+}
+
+// The end of the session as the system runs it for a logoff: the question
+// first, then the end with its answer, each sent and waited for (a window
+// with a modal box up still answers: the box's loop takes sent messages).
+int EndSessionCommand(const Args& args) {
+    HWND target = WindowArg(args);
+    if (target == nullptr)
+        return Fail(kNotFound, L"no such window");
+    constexpr UINT kEndTimeoutMs = 30000;
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(target, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                             kEndTimeoutMs, &answer))
+        return Fail(kNotFound, L"WM_QUERYENDSESSION was not answered");
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(target, WM_ENDSESSION, answer ? TRUE : FALSE, ENDSESSION_LOGOFF,
+                             SMTO_NORMAL, kEndTimeoutMs, &ignored))
+        return Fail(kNotFound, L"WM_ENDSESSION was not answered");
+    return Print(Json().Bool("query", answer != 0));
 }
 
 int TextCommand(const Args& args) {
@@ -639,6 +665,8 @@ int wmain(int argc, wchar_t** argv) {
         return FindWindowCommand(args, c == L"wait");
     if (c == L"close")
         return PostCommand(args, WM_CLOSE);
+    if (c == L"end-session")
+        return EndSessionCommand(args);
     if (c == L"click")
         return args.Has(L"--id") ? PostCommand(args, BM_CLICK) : Fail(kUsage, L"click needs --id");
     if (c == L"text")

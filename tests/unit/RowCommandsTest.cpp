@@ -86,15 +86,64 @@ TEST_F(RowCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
     App().Rows().Redo();
     EXPECT_EQ(Column1(), "a1 a4 a6");
     EXPECT_EQ(grid_.shownRowCount, 3);
-    // The save writes the three rows under 1..3 and the count 3, and empties
-    // the keys 4..6 of the old file (their rows are gone, not lines to keep);
+    // The save writes the three rows under 1..3 and the count 3, and the
+    // keys 4..6 of the old file go (their rows are gone, not lines to keep);
     // it keeps the history: undo still works after it.
     const std::vector<std::string> saved = SavedRows();
     EXPECT_EQ(saved, (std::vector<std::string>{"1=a1|b1|" + Bars(17), "2=a4|b4|" + Bars(17),
-                                               "3=a6|b6|" + Bars(17), "4=", "5=", "6="}));
+                                               "3=a6|b6|" + Bars(17)}));
     EXPECT_NE(Stored().find(Line(kCountKey, "3")), std::string::npos);
     App().Rows().Undo();
     EXPECT_EQ(Rows(), 6);
+}
+
+TEST_F(RowCommandsTest, RowsDeletedFromTenSaveAsAFileWrittenWithTheRowsLeft) {
+    // After a save the data section holds the count and the rows, nothing
+    // beyond them: byte for byte what a save of the rows left into a new
+    // file writes (the totals after the rows, as a recalculation adds them).
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> deleted;
+        std::string oldKeys;  // lines beyond the rows an older save left
+    };
+    const Case cases[] = {
+        {"two in the middle", {{3, 4}}, ""},
+        {"the last two", {{8, 9}}, ""},
+        {"the first and the last", {{0, 0}, {9, 9}}, ""},
+        {"none, after an older save emptied two keys", {}, Line("11", "") + Line("12", "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.reset();
+        files_.RemoveFile(DataPath());
+        StartWith(10);
+        if (!c.oldKeys.empty()) {
+            app_.reset();
+            Store(Stored() + c.oldKeys);
+            StartWith(10);
+        }
+        App().Recalculate();
+        RunPosted();
+        grid_.selected = c.deleted;
+        if (!c.deleted.empty())
+            App().Rows().DeleteSelected();
+        App().SaveData();
+        RunPosted();
+        const std::string saved = Stored();
+        std::vector<RecordGrid::Row> left;
+        for (int r = 0; r < Rows(); ++r) left.push_back(App().Grid().GetRow(r));
+
+        app_.reset();
+        files_.RemoveFile(DataPath());
+        Start();
+        const size_t count = left.size();
+        App().Grid().AppendRows(std::move(left));
+        App().SaveData();
+        App().Recalculate();
+        RunPosted();
+        EXPECT_EQ(saved, Stored());
+        EXPECT_EQ(saved.find("\r\n" + std::to_string(count + 1) + "="), std::string::npos);
+    }
 }
 
 TEST_F(RowCommandsTest, DeletedRowsStayDeletedOverRestarts) {

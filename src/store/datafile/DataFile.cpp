@@ -113,6 +113,10 @@ bool DataFile::WriteItems(TextView section, size_t count, const ItemSource& item
     return WriteSections({SectionItems{Text(section), count, item}});
 }
 
+bool DataFile::RemoveItem(TextView section, TextView key) {
+    return WriteSections({SectionItems{Text(section), 0, nullptr, {Text(key)}}});
+}
+
 bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
     if (path_.empty() || readOnly_)
         return false;
@@ -154,6 +158,8 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
             section.item(i, key, value);
             editor.WriteLater(profile::SkipLeadingControls(key), value, static_cast<uint32_t>(i));
         }
+        for (const Text& removed : section.removed)
+            editor.Remove(profile::SkipLeadingControls(removed));
         changed = changed || editor.Changed();
         if (s + 1 < sections.size()) {
             if (editor.Changed()) {

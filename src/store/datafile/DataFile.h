@@ -66,12 +66,19 @@ class DataFile {
     using ItemSource = std::function<void(size_t index, Text& key, Text& value)>;
     bool WriteItems(TextView section, size_t count, const ItemSource& item);
     // Writes into several sections, in order, in one replacement of the file.
+    // After a section's items, the keys in `removed` leave it, as removals
+    // one after the other would (ProfileEditor::Remove: the key's line goes;
+    // one that hides a later line of its name is emptied instead).
     struct SectionItems {
         Text section;
         size_t count;
         ItemSource item;
+        std::vector<Text> removed = {};
     };
     bool WriteSections(const std::vector<SectionItems>& sections);
+    // The key's line removed from the section; true when the file holds no
+    // such line afterwards (also when it never did).
+    bool RemoveItem(TextView section, TextView key);
 
     // The file parsed once, for many reads (the load at start-up). Each read
     // gives what ReadItem would have given when the snapshot was taken.

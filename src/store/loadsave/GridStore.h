@@ -27,7 +27,7 @@ struct LoadedRows {
 // What a save must do besides writing the rows, so that no stored line is
 // lost: lines to add to the kept section (their write at start failed), kept
 // lines that loaded as rows (they leave the section), and the row keys the
-// file has beyond the rows written (emptied, as their lines are kept or
+// file has beyond the rows written (removed, as their lines are kept or
 // loaded; a later start would otherwise keep or load them again).
 struct KeptRowsWork {
     std::vector<DataFile::Item> toKeep;

@@ -80,6 +80,14 @@ class DataFile {
     // such line afterwards (also when it never did).
     bool RemoveItem(TextView section, TextView key);
 
+    // The program's own items besides the rows (the totals, the skin
+    // number, the layout): what the file last held under each (from the
+    // last snapshot, then every write since) goes back into the file in the
+    // first write that finds it gone, deleted while the program runs, in
+    // the same replacement as that write. Declared before the first
+    // snapshot is taken.
+    void KeepAcrossDeletion(TextView section, const std::vector<Text>& keys);
+
     // The file parsed once, for many reads (the load at start-up). Each read
     // gives what ReadItem would have given when the snapshot was taken.
     class Snapshot {
@@ -116,9 +124,23 @@ class DataFile {
     ReadResult ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why,
                            bool* again) const;
 
+    // One item kept across a deletion, and its value in the form a write
+    // takes (a read of it gives what the file held); held: the file holds
+    // the key.
+    struct KeptItem {
+        Text section;
+        Text key;
+        bool held = false;
+        Text value;
+    };
+    // The write, under the lock; `kept` is updated with what it writes.
+    bool WriteSectionsLocked(const std::vector<SectionItems>& sections,
+                             std::vector<KeptItem>& kept);
+
     FileSystem& fs_;
     std::filesystem::path path_;
     mutable std::mutex mutex_;
+    mutable std::vector<KeptItem> keptAcrossDeletion_;  // under mutex_
     std::atomic<bool> readOnly_{false};
 };
 

@@ -156,6 +156,11 @@ bool StoreTotals(DataFile& file, const StoredTotals& totals) {
                                              {texts::kKeyNetProfit, totals.netProfit}});
 }
 
+void KeepTotalsAcrossDeletion(DataFile& file) {
+    file.KeepAcrossDeletion(texts::kSection,
+                            {texts::kKeyIncome, texts::kKeyExpense, texts::kKeyNetProfit});
+}
+
 bool GridSaver::SaveGrid() {
     std::lock_guard<std::mutex> one_at_a_time(saving_);
     // The row count is read twice, as the save always has: once for "总数"

@@ -63,6 +63,9 @@ StoredTotals LoadTotals(const DataFile::Snapshot& stored);
 
 // Writes the three totals in one replacement of the file; true when written.
 bool StoreTotals(DataFile& file, const StoredTotals& totals);
+// The three totals go back into a data file deleted while the program runs
+// (DataFile::KeepAcrossDeletion); before the start-up snapshot.
+void KeepTotalsAcrossDeletion(DataFile& file);
 
 // Writes the grid: "总数" first, then row r - 1 under the key r, in one
 // replacement of the file. One save runs at a time; a second waits for the

@@ -81,11 +81,13 @@ ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::
     }
     DecodedFile decoded = DecodeFile(std::move(bytes));
     if (!decoded.exact) {
-        // Written back, such a file would lose what GBK cannot hold.
+        // Written back, such a file would lose what GBK cannot hold. What it
+        // decodes to is still given: a read-only run shows it.
         if (why)
             *why = texts::kNotExactText;
         if (again)
             *again = false;
+        gbk = std::move(decoded.gbk);
         return ReadResult::Failed;
     }
     encoding = decoded.encoding;
@@ -286,9 +288,10 @@ DataFile::Snapshot DataFile::TakeSnapshot() const {
         if (!path_.empty()) {
             std::lock_guard<std::mutex> lock(mutex_);
             FileEncoding encoding;
+            // A failed read gives no bytes, but for a marked file whose
+            // text GBK cannot hold exactly: its decoded text is what a
+            // read-only run shows (and no write ever uses it).
             read = ReadDecoded(bytes, encoding, &why, &again);
-            if (read != ReadResult::Ok)
-                bytes.clear();
         }
         auto impl =
             std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why), again);

@@ -100,8 +100,10 @@ class DataFile {
         // The file's bytes as parsed (decoded to GBK).
         std::string_view Bytes() const;
 
-        // How the read went: Missing is a new, empty ledger; Failed (the
-        // snapshot is then empty) comes with the reason in Failure().
+        // How the read went: Missing is a new, empty ledger; Failed comes
+        // with the reason in Failure(), and the snapshot is then empty, but
+        // for a marked file GBK cannot hold exactly: it holds what that file
+        // decodes to (FileEncoding.h), for a run that never writes.
         ReadResult Read() const;
         const std::string& Failure() const;
         // For a failed read: whether reading again may give the bytes (the
@@ -119,7 +121,8 @@ class DataFile {
 
   private:
     // The file read and decoded; Failed also for a file that decodes to
-    // something that would not encode back to its bytes.
+    // something that would not encode back to its bytes (gbk then holds
+    // what it decodes to; for every other failure it is empty).
     // `again` (if given): false when reading again cannot help.
     ReadResult ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why,
                            bool* again) const;

@@ -160,6 +160,12 @@ inline constexpr char kBackupTimeHeader[] = "\xCA\xB1\xBC\xE4";
 inline constexpr char kBackupRowsHeader[] = "\xD0\xD0\xCA\xFD";
 // the backup list: size column: 大小
 inline constexpr char kBackupSizeHeader[] = "\xB4\xF3\xD0\xA1";
+// the backup list: what is odd about a backup: 说明
+inline constexpr char kBackupNoteHeader[] = "\xCB\xB5\xC3\xF7";
+// the backup list: a backup named after a time still to come (never pruned): 时间在将来
+inline constexpr char kBackupFutureNote[] = "\xCA\xB1\xBC\xE4\xD4\xDA\xBD\xAB\xC0\xB4";
+// the backup list: a file 数据-….ini whose name gives no time (never pruned): 名称无法识别
+inline constexpr char kBackupUnreadableNote[] = "\xC3\xFB\xB3\xC6\xCE\xDE\xB7\xA8\xCA\xB6\xB1\xF0";
 // restore: no backups yet: 还没有备份。每次保存替换数据文件之前，程序会把原文件备份到“备份”文件夹。
 inline constexpr char kNoBackupsText[] = "\xBB\xB9\xC3\xBB\xD3\xD0\xB1\xB8\xB7\xDD\xA1\xA3\xC3\xBF\xB4\xCE\xB1\xA3\xB4\xE6\xCC\xE6\xBB\xBB\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE\xD6\xAE\xC7\xB0\xA3\xAC\xB3\xCC\xD0\xF2\xBB\xE1\xB0\xD1\xD4\xAD\xCE\xC4\xBC\xFE\xB1\xB8\xB7\xDD\xB5\xBD\xA1\xB0\xB1\xB8\xB7\xDD\xA1\xB1\xCE\xC4\xBC\xFE\xBC\xD0\xA1\xA3";
 // a backup that cannot be read, followed by its path: 无法读取备份：\r\n

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/GbkText.h"
 #include "core/Texts.h"
 
 namespace hetian {
@@ -37,7 +38,15 @@ void DataActions::Restore() {
     const std::vector<BackupListRow> backups = data_.ListBackups();
     std::vector<BackupChoice> choices;
     choices.reserve(backups.size());
-    for (const BackupListRow& b : backups) choices.push_back({TimeText(b.time), b.rows, b.size});
+    for (const BackupListRow& b : backups) {
+        // Those kept apart say why; a name without a time is shown as it is.
+        const bool unreadable = b.kind == BackupFile::Kind::UnreadableName;
+        choices.push_back({unreadable ? PathToGbk(b.path.filename()) : TimeText(b.time), b.rows,
+                           b.size,
+                           unreadable                               ? texts::kBackupUnreadableNote
+                           : b.kind == BackupFile::Kind::FutureName ? texts::kBackupFutureNote
+                                                                    : ""});
+    }
     const int chosen = dialogs_->ChooseBackup(choices);
     if (chosen >= 0 && chosen < static_cast<int>(backups.size()))
         data_.RestoreBackup(backups[static_cast<size_t>(chosen)].path);

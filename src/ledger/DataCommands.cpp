@@ -74,8 +74,8 @@ std::vector<BackupListRow> DataCommands::ListBackups() {
     std::vector<RecordGrid::Row> rows;
     for (const BackupFile& file : s_.backups.List()) {
         const bool read = ReadBackupRows(s_.files, file.path, rows);
-        list.push_back(
-            {file.path, file.time, read ? static_cast<int>(rows.size()) : -1, file.size});
+        list.push_back({file.path, file.time, read ? static_cast<int>(rows.size()) : -1, file.size,
+                        file.kind});
     }
     return list;
 }

@@ -38,6 +38,7 @@ struct BackupListRow {
     LocalTime time;
     int rows = 0;  // -1: the backup cannot be read
     uint64_t size = 0;
+    BackupFile::Kind kind = BackupFile::Kind::Counted;
 };
 
 class DataCommands {
@@ -58,7 +59,8 @@ class DataCommands {
     // reason, and nothing changes. The rows added, or -1 when refused.
     int ImportCsv(const std::filesystem::path& path);
 
-    // 恢复备份…: the backups, newest first, with their row counts.
+    // 恢复备份…: the backups as BackupKeeper::List gives them, with their
+    // row counts.
     std::vector<BackupListRow> ListBackups();
     // The backup's rows take the place of the grid's. The data file as it is
     // now is backed up first. False (and told) when the backup cannot be read.

@@ -95,6 +95,28 @@ TEST_F(DataActionsTest, RestoreListsTimeRowsAndSizeAndTakesTheChosenOne) {
     EXPECT_EQ(Cell(0, 2), "old");
 }
 
+TEST_F(DataActionsTest, RestoreListsTheBackupsKeptApartLastAndSaysWhy) {
+    const std::filesystem::path folder = BackupFolderPath(kFolder);
+    const std::string one = kHeader + Line(kCountKey, "1") + Line("1", "|kept" + Bars(18));
+    files_.SetFile(folder / BackupFileName({2099, 1, 1, 0, 0, 0}), one);
+    files_.SetFile(folder / BackupFileName({2026, 12, 30, 8, 0, 0}), one);
+    files_.SetFile(folder / std::filesystem::u8path("数据-旧电脑.ini"), one);
+    App().DataMenu().Restore();
+    ASSERT_EQ(dialogs_.listed.size(), 3u);
+    EXPECT_EQ(dialogs_.listed[0].time, "2026-12-30 08:00:00");
+    EXPECT_EQ(dialogs_.listed[0].note, "");
+    EXPECT_EQ(dialogs_.listed[1].time, "2099-01-01 00:00:00");
+    EXPECT_EQ(GbkToUtf8(dialogs_.listed[1].note), "时间在将来");
+    EXPECT_EQ(GbkToUtf8(dialogs_.listed[2].time), "数据-旧电脑.ini");
+    EXPECT_EQ(GbkToUtf8(dialogs_.listed[2].note), "名称无法识别");
+    EXPECT_EQ(dialogs_.listed[2].rows, 1);
+    // Either can be restored like any other.
+    dialogs_.chosen = 2;
+    App().DataMenu().Restore();
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(0, 2), "kept");
+}
+
 TEST_F(DataActionsTest, FindMovesTheCurrentCellAndSaysWhenNothingMatches) {
     App().DataMenu().FindNext(true);  // no text yet: the box opens
     EXPECT_EQ(dialogs_.asked, std::vector<std::string>{"find box "});

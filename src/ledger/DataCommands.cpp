@@ -1,5 +1,6 @@
 #include "ledger/DataCommands.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -22,10 +23,22 @@ const char* ImportProblemText(CsvRows::Problem problem) {
             return texts::kImportNoHeader;
         case CsvRows::Problem::UnclosedQuote:
             return texts::kImportBadQuotes;
+        case CsvRows::Problem::Unstorable:  // named by ImportProblem
         case CsvRows::Problem::None:
             break;
     }
     return texts::kImportUnreadable;
+}
+
+// Why the import was refused; a character GBK cannot hold is named, as a
+// paste names it.
+Text ImportProblem(const CsvRows& read) {
+    if (read.problem != CsvRows::Problem::Unstorable)
+        return ImportProblemText(read.problem);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(read.unstorable));
+    return Text(texts::kImportUnstorableText) + code + texts::kImportLineText +
+           IntToText(read.unstorableLine) + texts::kImportUnstorableTail;
 }
 
 }  // namespace
@@ -46,15 +59,15 @@ bool DataCommands::ExportCsv(const std::filesystem::path& path) {
 int DataCommands::ImportCsv(const std::filesystem::path& path) {
     std::string bytes;
     CsvRows read;
-    const char* why = nullptr;
+    Text why;
     if (s_.files.ReadAll(path, bytes) != ReadResult::Ok) {
         why = texts::kImportUnreadable;
     } else {
         read = ReadLedgerCsv(bytes);
         if (read.problem != CsvRows::Problem::None)
-            why = ImportProblemText(read.problem);
+            why = ImportProblem(read);
     }
-    if (why != nullptr) {
+    if (!why.empty()) {
         s_.messages.Error(Text(texts::kImportFailedText) + why + "\r\n" + PathToGbk(path),
                           texts::kErrorCaption);
         return -1;

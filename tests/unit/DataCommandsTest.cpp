@@ -62,13 +62,16 @@ TEST_F(DataCommandsTest, ARefusedImportSaysWhyAndChangesNothing) {
     struct Case {
         const char* what;
         std::string bytes;  // "<missing>": no such file
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"missing", "<missing>", texts::kImportUnreadable},
         {"no header", "a,b\r\n1,2\r\n", texts::kImportNoHeader},
         {"open quote", "网站名称\r\n\"x", texts::kImportBadQuotes},
         {"not text", "网站名称\r\n\xFF", texts::kImportBadEncoding},
+        // Named as a paste names it, with its line.
+        {"a character GBK cannot hold", "网站名称\r\n甲\r\n乙\xF0\x9F\x98\x80\r\n",
+         Utf8ToGbk("文件里有数据文件（GBK 编码）存不下的字符 U+1F600（第 3 行），没有导入")},
     };
     StartWithSites({"甲", "乙"});
     for (const Case& c : cases) {

@@ -170,9 +170,11 @@ INT_PTR CALLBACK DataDialogs::BackupProc(HWND dialog, UINT message, WPARAM wPara
                          LVS_EX_FULLROWSELECT);
             const char* headers[] = {texts::kBackupTimeHeader, texts::kBackupRowsHeader,
                                      texts::kBackupSizeHeader, texts::kBackupNoteHeader};
-            // The note column says why a backup is kept apart ("时间在将来").
-            const int widths[] = {(w - 16) * 2 / 5, (w - 16) * 3 / 20, (w - 16) / 5,
-                                  (w - 16) / 4 - 4};
+            // The note column says why a backup is kept apart ("时间在将来");
+            // it takes what is left beside the vertical scroll bar.
+            const int room = w - 16 - GetSystemMetrics(SM_CXVSCROLL) - 4;
+            const int widths[] = {room * 2 / 5, room * 3 / 20, room / 5,
+                                  room - room * 2 / 5 - room * 3 / 20 - room / 5};
             for (int c = 0; c < 4; ++c) {
                 std::wstring header = Wide(headers[c]);
                 LVCOLUMNW column{};

@@ -106,8 +106,9 @@ Text DataFile::ReadItem(TextView section, TextView key) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string bytes;
     FileEncoding encoding;
-    if (ReadDecoded(bytes, encoding, nullptr, nullptr) != ReadResult::Ok)
-        return {};
+    // A failed read gives no bytes, but for a marked file GBK cannot hold
+    // exactly: it reads as it decodes, as its snapshot does.
+    ReadDecoded(bytes, encoding, nullptr, nullptr);
     const std::optional<std::string_view> value = profile::FindValue(bytes, sectionName, keyName);
     return value ? Text(*value) : Text();
 }

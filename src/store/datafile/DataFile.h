@@ -42,7 +42,9 @@ class DataFile {
 
     // The stored value of the key: trimmed of blanks, tabs, VT and FF at both
     // ends, one matching pair of quotes removed. The empty text when the file,
-    // the section or the key does not exist. Leading bytes of 0x20 and below
+    // the section or the key does not exist, or the file cannot be read (a
+    // marked file GBK cannot hold exactly reads as it decodes, as its
+    // snapshot does). Leading bytes of 0x20 and below
     // are skipped in the section and the key; if either is then empty, the
     // file is not read and the result is empty.
     Text ReadItem(TextView section, TextView key) const;

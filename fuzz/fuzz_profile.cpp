@@ -21,7 +21,8 @@
 //    nothing.
 // Last, a batch of writes (WriteItems) under any names and values, line
 // breaks included, gives the same bytes as those writes one at a time, with
-// at most one replacement of the file.
+// at most one replacement of the file; and so does a batch of writes and
+// then removals (WriteSections) against WriteItem and RemoveItem calls.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -300,6 +301,31 @@ void CheckBatch(TextView input, const Names& names) {
         FUZZ_CHECK(single.WriteItem(section, item.key, item.value), "a write in memory succeeds");
     FUZZ_CHECK(FileBytes(batchFs) == FileBytes(singleFs),
                "a batch writes the bytes of its writes one at a time");
+
+    // Writes, then removals of every other name and of a name just written.
+    std::vector<Text> removed;
+    for (size_t i = 0; i < names.keys.size(); i += 2) removed.push_back(names.keys[i]);
+    removed.push_back(items.front().key);
+    MemoryFileSystem mixedFs, oneByOneFs;
+    if (!input.empty()) {
+        mixedFs.SetFile(kPath, input);
+        oneByOneFs.SetFile(kPath, input);
+    }
+    DataFile mixed(mixedFs, kPath), oneByOne(oneByOneFs, kPath);
+    FUZZ_CHECK(mixed.WriteSections({{section, items.size(),
+                                     [&items](size_t i, Text& key, Text& value) {
+                                         key = items[i].key;
+                                         value = items[i].value;
+                                     },
+                                     removed}}),
+               "a batch with removals in memory succeeds");
+    FUZZ_CHECK(mixedFs.ReplaceCount() <= 1, "a batch with removals replaces the file at most once");
+    for (const DataFile::Item& item : items)
+        FUZZ_CHECK(oneByOne.WriteItem(section, item.key, item.value), "a write in memory succeeds");
+    for (const Text& key : removed)
+        FUZZ_CHECK(oneByOne.RemoveItem(section, key), "a removal in memory succeeds");
+    FUZZ_CHECK(FileBytes(mixedFs) == FileBytes(oneByOneFs),
+               "a batch with removals writes the bytes of its operations one at a time");
 }
 
 }  // namespace

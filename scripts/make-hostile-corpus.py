@@ -111,6 +111,9 @@ def cases(scale):
                                  ledger(totals=(b"\xC0", b"\xFF\xFF", b"\x81")) + b"\xD6")
     yield "bom-utf8", b"\xEF\xBB\xBF" + wrapped(ledger())
     yield "bom-utf16le", b"\xFF\xFE" + wrapped(ledger()).decode("gbk").encode("utf-16-le")
+    # One byte more than whole UTF-16 units: refused for writing, shown read-only.
+    yield "bom-utf16le-odd", (b"\xFF\xFE" + wrapped(ledger()).decode("gbk").encode("utf-16-le") +
+                              b"\x41")
     yield "bom-utf16be", b"\xFE\xFF" + wrapped(ledger()).decode("gbk").encode("utf-16-be")
     yield "random-bytes", bytes(rng.getrandbits(8) for _ in range(big(4 << 20, 64 * 1024)))
     yield "random-lines", b"".join(

@@ -24,10 +24,22 @@ const char* ImportProblemText(CsvRows::Problem problem) {
             return texts::kImportNoHeader;
         case CsvRows::Problem::UnclosedQuote:
             return texts::kImportBadQuotes;
+        case CsvRows::Problem::Unstorable:  // named by ImportProblem
         case CsvRows::Problem::None:
             break;
     }
     return texts::kImportUnreadable;
+}
+
+// Why the import was refused; a character GBK cannot hold is named, as a
+// paste names it.
+Text ImportProblem(const CsvRows& read) {
+    if (read.problem != CsvRows::Problem::Unstorable)
+        return ImportProblemText(read.problem);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(read.unstorable));
+    return Text(texts::kImportUnstorableText) + code + texts::kImportLineText +
+           IntToText(read.unstorableLine) + texts::kImportUnstorableTail;
 }
 
 }  // namespace
@@ -70,7 +82,15 @@ bool FileCommands::Restore(StoredTotals* totals) {
     const std::vector<BackupListRow> backups = ListBackups();
     std::vector<BackupChoice> choices;
     choices.reserve(backups.size());
-    for (const BackupListRow& b : backups) choices.push_back({TimeText(b.time), b.rows, b.size});
+    for (const BackupListRow& b : backups) {
+        // Those kept apart say why; a name without a time is shown as it is.
+        const bool unreadable = b.kind == BackupFile::Kind::UnreadableName;
+        choices.push_back({unreadable ? PathToGbk(b.path.filename()) : TimeText(b.time), b.rows,
+                           b.size,
+                           unreadable                               ? texts::kBackupUnreadableNote
+                           : b.kind == BackupFile::Kind::FutureName ? texts::kBackupFutureNote
+                                                                    : ""});
+    }
     const int chosen = dialogs_->ChooseBackup(choices);
     return chosen >= 0 && chosen < static_cast<int>(backups.size()) &&
            RestoreBackup(backups[static_cast<size_t>(chosen)].path, totals);
@@ -104,15 +124,15 @@ int FileCommands::ImportCsv(const std::filesystem::path& path) {
         return -1;
     std::string bytes;
     CsvRows read;
-    const char* why = nullptr;
+    Text why;
     if (s_.files.ReadAll(path, bytes) != ReadResult::Ok) {
         why = texts::kImportUnreadable;
     } else {
         read = ReadLedgerCsv(bytes);
         if (read.problem != CsvRows::Problem::None)
-            why = ImportProblemText(read.problem);
+            why = ImportProblem(read);
     }
-    if (why != nullptr) {
+    if (!why.empty()) {
         s_.messages.Error(Text(texts::kImportFailedText) + why + "\r\n" + PathToGbk(path),
                           texts::kErrorCaption);
         return -1;
@@ -134,8 +154,8 @@ std::vector<BackupListRow> FileCommands::ListBackups() {
     std::vector<RecordGrid::Row> rows;
     for (const BackupFile& file : s_.backups.List()) {
         const bool read = ReadBackupRows(s_.files, file.path, rows);
-        list.push_back(
-            {file.path, file.time, read ? static_cast<int>(rows.size()) : -1, file.size});
+        list.push_back({file.path, file.time, read ? static_cast<int>(rows.size()) : -1, file.size,
+                        file.kind});
     }
     return list;
 }

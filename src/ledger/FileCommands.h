@@ -49,6 +49,7 @@ struct BackupListRow {
     LocalTime time;
     int rows = 0;  // -1: the backup cannot be read
     uint64_t size = 0;
+    BackupFile::Kind kind = BackupFile::Kind::Counted;
 };
 
 // "禾田账本-YYYYMMDD.csv" for the day.
@@ -91,7 +92,7 @@ class FileCommands {
     // refused.
     int ImportCsv(const std::filesystem::path& path);
 
-    // The backups, newest first, with their row counts.
+    // The backups as BackupKeeper::List gives them, with their row counts.
     std::vector<BackupListRow> ListBackups();
     // The backup's rows take the place of the grid's. The data file as it is
     // now is backed up first; when that fails the restore is refused, naming

@@ -12,6 +12,7 @@
 #include "ledger/PromoLinks.h"
 #include "ledger/ResizeGrid.h"
 #include "ledger/StartupLoad.h"
+#include "store/layout/LayoutStore.h"
 
 namespace hetian {
 
@@ -81,6 +82,9 @@ LedgerApp::LedgerApp(MainControls controls, Services services)
     // user (BackupFailureToTell).
     keeper_.SetFailureHandler([this](const std::filesystem::path&) { backupFailed_ = true; });
     keeper_.SetWrittenHandler([this] { backupFailed_ = false; });
+    // A data file deleted while the program runs is written back whole.
+    KeepTotalsAcrossDeletion(file_);
+    KeepLayoutAcrossDeletion(file_);
 }
 
 bool LedgerApp::LoadOnCreate() {

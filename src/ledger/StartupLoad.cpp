@@ -69,9 +69,10 @@ OpenedDataFile OpenDataFile(DataFile& file, FileSystem& files, MessagePort& mess
             opened.stored.reset();
             return opened;  // Quit
         }
-        // What could be read is nothing; the file is never written, so the
-        // empty grid cannot replace its rows. A run that never writes holds
-        // no writer lock: a later copy may be the writer.
+        // What could be read (nothing, or a marked file's decoded text) is
+        // shown; the file is never written, so what the grid holds cannot
+        // replace its rows. A run that never writes holds no writer lock: a
+        // later copy may be the writer.
         file.SetReadOnly();
         lock.reset();
         break;

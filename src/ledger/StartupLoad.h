@@ -4,8 +4,10 @@
 // but cannot be read (another program holds it without sharing, a folder
 // the user may not read, a file too big to hold in memory) is read again
 // after a moment, and then the user is asked: 重试 reads it again, 只读打开
-// goes on with what could be read (nothing) and never writes the file in
-// this run, 退出 ends the program before anything is written. A second copy
+// goes on with what could be read (nothing; for a marked file GBK cannot
+// hold exactly, its text with what it could not give as "?" or "？") and
+// never writes the file in this run, 退出 ends the program before anything
+// is written. A second copy
 // of the program on the same folder is asked 只读打开 or 退出 the same way:
 // one writer per data file. So is a start whose writer lock cannot be made
 // at all (the lock file a folder or a file it may not write, a folder it

@@ -14,9 +14,10 @@ namespace hetian {
 
 // One line of the backup list.
 struct BackupChoice {
-    Text time;     // "2026-12-30 09:00:00"
+    Text time;     // "2026-12-30 09:00:00", or the file's name when it gives no time
     int rows = 0;  // -1: the backup cannot be read
     uint64_t bytes = 0;
+    Text note;  // what is odd about it ("时间在将来"), or empty
 };
 
 class DataDialogPort {

@@ -27,7 +27,10 @@ std::filesystem::path SkinEngineFilePath(const std::filesystem::path& programFol
 }
 
 Skins::Skins(SkinPorts ports, std::filesystem::path programFolder, DataFile& file)
-    : ports_(ports), engineFile_(SkinEngineFilePath(programFolder)), file_(file) {}
+    : ports_(ports), engineFile_(SkinEngineFilePath(programFolder)), file_(file) {
+    // A data file deleted while the program runs gets the number back.
+    file_.KeepAcrossDeletion(texts::kSection, {texts::kKeySkin});
+}
 
 void Skins::ApplyStoredSkin(const DataFile::Snapshot& stored) {
     current_ = TextToInt(stored.ReadItem(texts::kSection, texts::kKeySkin));

@@ -147,7 +147,7 @@ int DataDialogs::ChooseBackup(const std::vector<BackupChoice>& backups) {
         return -1;
     }
     BackupDialogState state{&backups, DialogFont(), log_, &fault_};
-    EmptyTemplate t = MakeTemplate(DS_CENTER, 260, 170);
+    EmptyTemplate t = MakeTemplate(DS_CENTER, 330, 170);
     const INT_PTR result = DialogBoxIndirectParamW(
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner_, GWLP_HINSTANCE)), &t.dialog, owner_,
         BackupProc, reinterpret_cast<LPARAM>(&state));
@@ -174,28 +174,32 @@ INT_PTR OnBackupMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
             SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
                          LVS_EX_FULLROWSELECT);
             const char* headers[] = {texts::kBackupTimeHeader, texts::kBackupRowsHeader,
-                                     texts::kBackupSizeHeader};
-            const int widths[] = {(w - 16) / 2, (w - 16) / 5, (w - 16) * 3 / 10 - 4};
-            for (int c = 0; c < 3; ++c) {
+                                     texts::kBackupSizeHeader, texts::kBackupNoteHeader};
+            // The note column says why a backup is kept apart ("时间在将来");
+            // it takes what is left beside the vertical scroll bar.
+            const int room = w - 16 - GetSystemMetrics(SM_CXVSCROLL) - 4;
+            const int widths[] = {room * 2 / 5, room * 3 / 20, room / 5,
+                                  room - room * 2 / 5 - room * 3 / 20 - room / 5};
+            for (int c = 0; c < 4; ++c) {
                 std::wstring header = Wide(headers[c]);
                 LVCOLUMNW column{};
                 column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-                column.fmt = c == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
+                column.fmt = c == 0 || c == 3 ? LVCFMT_LEFT : LVCFMT_RIGHT;
                 column.cx = widths[c];
                 column.pszText = header.data();
                 SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
             }
             for (size_t i = 0; i < state->backups->size(); ++i) {
                 const BackupChoice& b = (*state->backups)[i];
-                std::wstring cells[3] = {GbkToWide(b.time),
+                std::wstring cells[4] = {GbkToWide(b.time),
                                          b.rows < 0 ? L"?" : std::to_wstring(b.rows),
-                                         GbkToWide(SizeText(b.bytes))};
+                                         GbkToWide(SizeText(b.bytes)), GbkToWide(b.note)};
                 LVITEMW item{};
                 item.mask = LVIF_TEXT;
                 item.iItem = static_cast<int>(i);
                 item.pszText = cells[0].data();
                 SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-                for (int c = 1; c < 3; ++c) {
+                for (int c = 1; c < 4; ++c) {
                     item.iSubItem = c;
                     item.pszText = cells[c].data();
                     SendMessageW(list, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));

@@ -6,7 +6,9 @@ invalid GBK, byte order marks, random bytes, lines of 16 MB, ...).
 For each file, in one session (zh_CN.UTF-8, code page 936):
   * the main window appears and answers (its grid's row count is read)
     within BOUND_S of the time a plain three-row ledger takes to get there,
-    or a message box appears (a refusal: then the file must be untouched);
+    or a message box appears (a refusal: then the file must be untouched;
+    a UTF-16LE file with an odd byte count is opened 只读打开 and must show
+    its rows, and writes nothing however the user asks);
   * the process is still running (no crash), its peak resident size so far
     is within 3 x the file + 40 MB (the start-up bound of
     docs/PERFORMANCE.md), and a close ends it with 0;
@@ -25,7 +27,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import DATA_FILE, WineSession  # noqa: E402
+from harness import DATA_FILE, WINDOW_CLASS, WINDOW_TITLE, WineSession  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 GENERATOR = HERE.parent.parent / "scripts" / "make-hostile-corpus.py"
@@ -36,8 +38,16 @@ AFTER_MARKER = b"[hostile-after]\r\n"
 QUIT_BUTTON = "退出"
 # Files refused at start, with the reason the question must give. A UTF-8
 # file (it has the mark) whose bytes are GBK: written back, it would lose
-# what its decoding could not hold.
-REFUSAL_REASONS = {"bom-utf8": "文件中有无法按原编码保存的字符"}
+# what its decoding could not hold; so would a UTF-16LE file with an odd
+# byte count.
+NOT_EXACT = "文件中有无法按原编码保存的字符"
+REFUSAL_REASONS = {"bom-utf8": NOT_EXACT, "bom-utf16le-odd": NOT_EXACT}
+# Refused files opened 只读打开 instead of 退出: the rows they show (column 1,
+# then column 2, of each).
+READ_ONLY_ROWS = {"bom-utf16le-odd": [["2026-01-01", "稻田"], ["2026-01-02", "稻田"],
+                                      ["2026-01-03", "稻田"]]}
+READ_ONLY_BUTTON = "只读打开"
+READ_ONLY_TITLE = WINDOW_TITLE + "（只读）"
 PLAIN = (
     SECTION_HEADER + b"\r\n" + "总数".encode("gbk") + b"=3\r\n"
     + b"".join(b"%d=a%d" % (i, i) + b"|" * 19 + b"\r\n" for i in (1, 2, 3))
@@ -147,6 +157,9 @@ class HostileFilesTest(unittest.TestCase):
             reason = REFUSAL_REASONS.get(name)
             if reason is not None:
                 self.assertIn(reason, box.get("text", ""), f"{name}: {box}")
+            if name in READ_ONLY_ROWS:
+                self.check_read_only(name, app, data)
+                return
             if QUIT_BUTTON in box.get("buttons", []):
                 # The start-up question (重试 / 只读打开 / 退出) has no OK.
                 app.dialog(press_caption=QUIT_BUTTON, timeout=10)
@@ -176,11 +189,29 @@ class HostileFilesTest(unittest.TestCase):
                           f"{name}: the section after the ledger changed")
 
 
+    def check_read_only(self, name, app, data):
+        """只读打开 on a refused file: its rows are shown; a row added, a save
+        asked for and the close write nothing."""
+        app.dialog(press_caption=READ_ONLY_BUTTON, timeout=10)
+        app.window = self.session.winctl("wait", title=READ_ONLY_TITLE,
+                                         **{"class": WINDOW_CLASS}, timeout=30000)
+        rows = app.rows()
+        self.assertEqual([row[1:3] for row in rows], READ_ONLY_ROWS[name], f"{name}: {rows}")
+        app.click("按钮1")
+        self.session.wait_until(lambda: app.row_count() == len(rows) + 1, what="the added row")
+        app.click("按钮2")
+        app.dialog(press="ok", timeout=10)  # 本次为只读打开…
+        app.close()
+        self.assertEqual(self.wait_exit(app, name), 0)
+        self.assertEqual(app.data_file(), data, f"{name}: a read-only run wrote the file")
+
+
 def add_cases():
     names = [
         "sections-7000", "sections-70000", "crafted-keys", "keys-in-order", "total-256k",
         "totals-all-long", "many-keys", "colliding-keys", "long-values", "deep-quotes",
-        "invalid-gbk", "bom-utf8", "bom-utf16le", "bom-utf16be", "random-bytes", "random-lines",
+        "invalid-gbk", "bom-utf8", "bom-utf16le", "bom-utf16le-odd", "bom-utf16be", "random-bytes",
+        "random-lines",
         "huge-line", "huge-line-no-end", "nul-everywhere", "cr-only", "lf-only", "count-huge",
         "count-negative",
     ]

@@ -31,6 +31,7 @@ MemoryFileSystem& MemoryFileSystem::operator=(const MemoryFileSystem& other) {
         return *this;
     std::scoped_lock lock(mutex_, other.mutex_);
     files_ = other.files_;
+    writeTimes_ = other.writeTimes_;  // the clock that stamps them stays this object's own
     unreadable_ = other.unreadable_;
     failNextReads_ = other.failNextReads_;
     throwOnReads_ = other.throwOnReads_;
@@ -213,6 +214,7 @@ bool MemoryFileSystem::Store(const std::filesystem::path& path, std::string_view
         return false;
     }
     files_[key] = std::string(bytes);
+    writeTimes_[key] = StampNow();
     versions_[key].push_back(files_[key]);
     return true;
 }
@@ -244,6 +246,31 @@ void MemoryFileSystem::SetFile(const std::filesystem::path& path, std::string_vi
             break;
     }
     files_[key] = std::string(bytes);
+    writeTimes_[key] = StampNow();
+}
+
+LocalTime MemoryFileSystem::StampNow() const {
+    return (writeClock_ != nullptr ? *writeClock_ : SystemClock()).Now();
+}
+
+void MemoryFileSystem::StampWritesWith(ClockPort* clock) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeClock_ = clock;
+}
+
+void MemoryFileSystem::SetWriteTime(const std::filesystem::path& path, const LocalTime& time) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (files_.count(Key(path)) != 0)
+        writeTimes_[Key(path)] = time;
+}
+
+bool MemoryFileSystem::WriteTime(const std::filesystem::path& path, LocalTime& time) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = writeTimes_.find(Key(path));
+    if (found == writeTimes_.end() || files_.count(Key(path)) == 0)
+        return false;
+    time = found->second;
+    return true;
 }
 
 bool MemoryFileSystem::GetFile(const std::filesystem::path& path, std::string& bytes) const {
@@ -265,6 +292,7 @@ bool MemoryFileSystem::Exists(const std::filesystem::path& path) const {
 void MemoryFileSystem::RemoveFile(const std::filesystem::path& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     files_.erase(Key(path));
+    writeTimes_.erase(Key(path));
 }
 
 std::set<std::filesystem::path> MemoryFileSystem::Paths() const {

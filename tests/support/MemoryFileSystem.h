@@ -2,8 +2,8 @@
 // a path; folders exist unless removed. Failures are injected per file, per
 // folder, by operation number, or in the middle of a replacement, and every
 // failure leaves the stored files as they were, as the real layer promises.
-// Thread-safe; copying or assigning copies the files, the settings and the
-// counters.
+// Thread-safe; copying or assigning copies the files (with their write
+// times), the settings and the counters.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/files/Clock.h"
 #include "store/files/FileSystem.h"
 
 namespace hetian::testing {
@@ -52,6 +53,14 @@ class MemoryFileSystem : public FileSystem {
     void RemoveFile(const std::filesystem::path& path);
     // Every stored path, in order.
     std::set<std::filesystem::path> Paths() const;
+
+    // Write times: a file stored (SetFile, a completed replacement) gets the
+    // time of the clock given here (the system clock until one is given;
+    // the clock is the object's own, neither copied nor replaced by an
+    // assignment). False from WriteTime when no such file is stored.
+    void StampWritesWith(ClockPort* clock);
+    void SetWriteTime(const std::filesystem::path& path, const LocalTime& time);
+    bool WriteTime(const std::filesystem::path& path, LocalTime& time) const;
 
     // The file exists but cannot be read (ReadAll gives Failed).
     void SetUnreadable(const std::filesystem::path& path, bool unreadable = true);
@@ -112,6 +121,9 @@ class MemoryFileSystem : public FileSystem {
 
     mutable std::mutex mutex_;
     std::map<std::filesystem::path, std::string> files_;
+    std::map<std::filesystem::path, LocalTime> writeTimes_;
+    ClockPort* writeClock_ = nullptr;
+    LocalTime StampNow() const;  // under mutex_
     std::set<std::filesystem::path> unreadable_;
     std::map<std::filesystem::path, int> failNextReads_;
     bool throwOnReads_ = false;

@@ -12,7 +12,11 @@ std::vector<FolderEntry> MemoryFolders::ListFiles(const std::filesystem::path& f
             continue;
         std::string bytes;
         files_.GetFile(path, bytes);
-        entries.push_back({path.filename(), bytes.size()});
+        FolderEntry entry;
+        entry.name = path.filename();
+        entry.size = bytes.size();
+        entry.hasWriteTime = files_.WriteTime(path, entry.written);
+        entries.push_back(std::move(entry));
     }
     return entries;
 }

@@ -2,6 +2,7 @@
 // the newest 30 kept, never none; a failure does not stop the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ class StreamCountingFiles : public MemoryFileSystem {
 
 class BackupsTest : public ::testing::Test {
   protected:
+    BackupsTest() { files_.StampWritesWith(&clock_); }
+
     StreamCountingFiles files_;
     MemoryFolders folders_{files_};
     TestClock clock_;
@@ -137,26 +140,123 @@ TEST_F(BackupsTest, KeepNowIgnoresTheMinuteButNeverLosesTheNewest) {
     EXPECT_EQ(BackupNames().size(), 2u);
 }
 
-TEST_F(BackupsTest, PruningLeavesOtherFilesAndNeverLeavesNone) {
-    // 40 backups from another day, "in the future" of the clock, and files
-    // of other names in the folder.
+TEST_F(BackupsTest, BackupsNamedInTheFutureOrUnreadablyAreKeptApartAndNeverPushOutRealOnes) {
+    // 30 backups named after times still to come (a clock that was wrong
+    // once, files from another machine), a copy whose name gives no time,
+    // and files of other names.
     TestClock later;
     later.now = {2027, 6, 1, 0, 0, 0};
-    for (int i = 0; i < 40; ++i) {
-        files_.SetFile(kFolder / BackupFileName(later.now), "old");
+    for (int i = 0; i < 30; ++i) {
+        files_.SetFile(kFolder / BackupFileName(later.now), "future");
         later.Advance(3600);
     }
+    const std::filesystem::path copy =
+        kFolder / std::filesystem::u8path("数据-20261230-090000 - 副本.ini");
+    files_.SetFile(copy, "a copy");
     files_.SetFile(kFolder / "notes.txt", "mine");
     files_.SetFile(kFolder / std::filesystem::u8path("数据.ini"), "mine too");
-    SaveNumbered(1);
-    SaveNumbered(2);
-    // The one just made is kept even though 40 "newer" ones exist; 29 of
-    // those stay with it.
-    const std::vector<std::string> names = BackupNames();
-    ASSERT_EQ(names.size(), 30u);
-    EXPECT_EQ(names.back(), "数据-20261230-090000.ini");
+    SaveNumbered(0);
+    for (int n = 1; n <= 40; ++n) {
+        clock_.Advance(60);
+        SaveNumbered(n);
+    }
+    // 40 real backups were made; the newest 30 of them stay, and so does
+    // everything kept apart.
+    std::vector<BackupFile> counted, future, unreadable;
+    for (const BackupFile& file : keeper_.List()) {
+        (file.kind == BackupFile::Kind::Counted      ? counted
+         : file.kind == BackupFile::Kind::FutureName ? future
+                                                     : unreadable)
+            .push_back(file);
+    }
+    ASSERT_EQ(counted.size(), 30u);
+    EXPECT_EQ(future.size(), 30u);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].path, copy);
+    std::vector<RecordGrid::Row> rows;
+    ASSERT_TRUE(ReadBackupRows(files_, counted.front().path, rows));
+    EXPECT_EQ(rows[0][1], "39") << "the newest holds the file the last save replaced";
+    ASSERT_TRUE(ReadBackupRows(files_, counted.back().path, rows));
+    EXPECT_EQ(rows[0][1], "10");
+    EXPECT_EQ(future.front().path.filename().u8string(), "数据-20270602-050000.ini");
     EXPECT_EQ(Bytes(kFolder / "notes.txt"), "mine");
     EXPECT_EQ(Bytes(kFolder / std::filesystem::u8path("数据.ini")), "mine too");
+    // Once their time has come, they count like any other.
+    clock_.now = {2027, 6, 2, 6, 0, 0};
+    SaveNumbered(41);
+    EXPECT_EQ(keeper_.List().size(), 30u + 1u);
+}
+
+TEST_F(BackupsTest, TheNewestAndAtMostOneAMinuteGoByWriteTimes) {
+    // 35 backups whose names run one way and whose write times the other
+    // (copied in from elsewhere): the newest by write time are kept.
+    for (int i = 0; i < 35; ++i) {
+        const LocalTime name{2026, 12, 1, 0, i, 0};
+        files_.SetFile(kFolder / BackupFileName(name), "old " + std::to_string(i));
+        TestClock written;
+        written.now = {2026, 12, 20, 0, 0, 0};
+        written.Advance(-60 * i);
+        files_.SetWriteTime(kFolder / BackupFileName(name), written.now);
+    }
+    SaveNumbered(1);
+    SaveNumbered(2);  // one backup: 36 counted, 6 go
+    std::vector<std::string> names = BackupNames();
+    ASSERT_EQ(names.size(), 30u);
+    EXPECT_EQ(names[0], "数据-20261230-090000.ini");
+    EXPECT_EQ(names[1], "数据-20261201-000000.ini") << "written last of the old ones";
+    EXPECT_EQ(names[29], "数据-20261201-002800.ini");
+
+    // At most one a minute: the newest write counts, not the newest name.
+    struct Case {
+        const char* what;
+        int64_t writtenAgo;  // seconds before now the newest backup was written
+        int64_t namedAgo;    // and the time its name gives
+        bool due;
+    };
+    const Case cases[] = {
+        {"named an hour ago, written just now", 10, 3600, false},
+        {"named just now, written two minutes ago", 120, 5, true},
+        {"written a minute ago", 60, 60, true},
+        {"written in the future of the clock", -600, 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const BackupFile& file : keeper_.List()) files_.RemoveFile(file.path);
+        TestClock at = clock_;
+        at.Advance(-c.namedAgo);
+        const std::filesystem::path newest = kFolder / BackupFileName(at.now);
+        files_.SetFile(newest, "newest");
+        at = clock_;
+        at.Advance(-c.writtenAgo);
+        files_.SetWriteTime(newest, at.now);
+        EXPECT_EQ(keeper_.BeforeReplace(),
+                  c.due ? BackupKeeper::Result::Written : BackupKeeper::Result::NotDue);
+        clock_.Advance(1);  // a new name for the next case's backup
+    }
+}
+
+TEST_F(BackupsTest, TheBackupJustWrittenAndTheOneBeforeItAreNeverRemoved) {
+    // 30 backups whose write times lie in the future of the clock (copied
+    // with their times from a machine whose clock was ahead): by write time
+    // they are the newest, and each new backup would be the oldest.
+    for (int i = 0; i < 30; ++i) {
+        const LocalTime name{2026, 12, 29, 0, i, 0};
+        files_.SetFile(kFolder / BackupFileName(name), "copied");
+        files_.SetWriteTime(kFolder / BackupFileName(name), {2027, 3, 1, 0, i, 0});
+    }
+    SaveNumbered(1);
+    SaveNumbered(2);
+    clock_.Advance(60);
+    SaveNumbered(3);
+    clock_.Advance(60);
+    SaveNumbered(4);
+    // The last two this run wrote stay; the oldest of the copies went.
+    const std::vector<std::string> names = BackupNames();
+    ASSERT_EQ(names.size(), 30u);
+    EXPECT_NE(std::find(names.begin(), names.end(), "数据-20261230-090200.ini"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "数据-20261230-090100.ini"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "数据-20261230-090000.ini"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "数据-20261229-000000.ini"), names.end());
 }
 
 TEST_F(BackupsTest, ATemporaryFileOfAKilledBackupIsRemovedByTheNext) {

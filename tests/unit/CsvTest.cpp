@@ -3,6 +3,7 @@
 // them (UTF-8 with or without a BOM, GBK, columns in any order).
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,112 @@ TEST(CsvImport, RefusedWithTheReason) {
         EXPECT_EQ(read.problem, c.problem) << c.bytes;
         EXPECT_TRUE(read.rows.empty()) << c.bytes;
     }
+}
+
+TEST(CsvImport, TheTextAfterANulIsKeptTheNulBeingABlank) {
+    static const char kCsv[] = "网站名称,活动内容\r\na\0b,\"x\0\0y\"\r\n";
+    const std::string csv(kCsv, sizeof kCsv - 1);
+    for (const std::string& bytes : {csv, Utf8ToGbk(csv)}) {
+        const CsvRows read = ReadLedgerCsv(bytes);
+        ASSERT_EQ(read.problem, CsvRows::Problem::None);
+        ASSERT_EQ(read.rows.size(), 1u);
+        EXPECT_EQ(read.rows[0][2], "a b");
+        EXPECT_EQ(read.rows[0][4], "x  y");
+    }
+}
+
+TEST(CsvImport, ACharacterGbkCannotHoldIsRefusedByItsCodePointAndLine) {
+    struct Case {
+        const char* what;
+        std::string csv;
+        uint32_t refused;  // 0: imported
+        int line;
+    };
+    const Case cases[] = {
+        {"an emoji on the third line", "网站名称\r\n甲\r\n乙\xF0\x9F\x98\x80\r\n", 0x1F600, 3},
+        {"Thai, after a quoted line break", "网站名称\n\"a\nb\"\n\xE0\xB8\x81\n", 0x0E01, 4},
+        {"a letter only a best fit would give", "网站名称\r\r\xC3\x80\r", 0x00C0, 3},
+        {"the euro sign and 镕 are GBK's", "网站名称\r\n\xE2\x82\xAC镕\r\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CsvRows read = ReadLedgerCsv(c.csv);
+        if (c.refused == 0) {
+            EXPECT_EQ(read.problem, CsvRows::Problem::None) << c.what;
+            EXPECT_EQ(read.rows.size(), 1u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(read.problem, CsvRows::Problem::Unstorable) << c.what;
+        EXPECT_EQ(read.unstorable, c.refused) << c.what;
+        EXPECT_EQ(read.unstorableLine, c.line) << c.what;
+        EXPECT_TRUE(read.rows.empty()) << c.what;
+    }
+}
+
+TEST(FormulaGuard, CellsThatWouldRunAsFormulasGetAQuoteAndNumbersStayAsTheyAre) {
+    struct Case {
+        std::string cell;
+        std::string field;  // as the export writes it
+    };
+    const Case cases[] = {
+        {"=1+1", "'=1+1"},
+        {"=HYPERLINK(\"http://evil.example/\",\"x\")",
+         "\"'=HYPERLINK(\"\"http://evil.example/\"\",\"\"x\"\")\""},
+        {"+1+2", "'+1+2"},
+        {"-1+2", "'-1+2"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        {"-", "'-"},
+        {"-1e5", "'-1e5"},
+        {"--1", "'--1"},
+        {"-12", "-12"},
+        {"+3", "+3"},
+        {"-1.5", "-1.5"},
+        {"-.5", "-.5"},
+        {"1-2", "1-2"},
+        {"a=1", "a=1"},
+        {"", ""},
+        // A cell that really begins with "'": one more "'" only where the
+        // import would otherwise take one away.
+        {"'=x", "''=x"},
+        {"''@x", "'''@x"},
+        {"'-12", "'-12"},
+        {"'abc", "'abc"},
+        {"'", "'"},
+    };
+    for (const Case& c : cases) {
+        RecordGrid grid;
+        grid.InsertRow(0, "1");
+        grid.SetCell(0, 4, c.cell);
+        const std::string csv = LedgerToCsv(grid);
+        const std::string line = csv.substr(csv.find("\r\n") + 2);
+        EXPECT_EQ(line, "1,,,," + c.field + std::string(15, ',') + "\r\n") << c.cell;
+    }
+}
+
+TEST(FormulaGuard, EveryCellComesBackExactlyFromTheExport) {
+    // Cells made of the characters the guard is about; every storable one
+    // (no CR: a cell never holds one) must come back as it was.
+    const std::vector<std::string> pieces = {"=", "+", "-", "@",  "\t", "'", "1",
+                                             ".", "a", ",", "\"", " ",  "中"};
+    std::mt19937 random(5);
+    RecordGrid grid;
+    for (int r = 0; r < 3000; ++r) {
+        grid.InsertRow(r, std::to_string(r + 1));
+        for (int c = 1; c < RecordGrid::kColumns; c += 3) {
+            std::string cell;
+            for (int n = std::uniform_int_distribution<int>(0, 5)(random); n > 0; --n)
+                cell += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
+            grid.SetCell(r, c, Utf8ToGbk(cell));
+        }
+    }
+    const CsvRows read = ReadLedgerCsv(LedgerToCsv(grid));
+    ASSERT_EQ(read.problem, CsvRows::Problem::None);
+    ASSERT_EQ(read.rows.size(), 3000u);
+    for (int r = 0; r < 3000; ++r)
+        for (int c = 1; c < RecordGrid::kColumns; ++c)
+            ASSERT_EQ(read.rows[static_cast<size_t>(r)][static_cast<size_t>(c)], grid.GetCell(r, c))
+                << "row " << r << " column " << c;
 }
 
 TEST(CsvImport, ReadsBackWhatTheExportWrote) {

@@ -279,6 +279,24 @@ TEST(DataFileFailureTest, AnUnreadableFileReadsAsEmpty) {
     EXPECT_TRUE(snapshot.RowNumbers(kSection, 10).empty());
 }
 
+TEST(DataFileFailureTest, AMarkedFileGbkCannotHoldReadsAsItDecodesAndIsNeverWritten) {
+    // UTF-16LE "[s]\r\nk=v\r\n" and one byte more: what a read-only run
+    // shows, a read gives too (as its snapshot does); no write replaces it.
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[s]\r\nk=v\r\n")) bytes += std::string{c, '\0'};
+    bytes += "\x41";
+    MemoryFileSystem files;
+    files.SetFile(kPath, bytes);
+    DataFile file(files, kPath);
+    EXPECT_EQ(file.ReadItem("s", "k"), "v");
+    const DataFile::Snapshot snapshot = file.TakeSnapshot();
+    EXPECT_EQ(snapshot.Read(), ReadResult::Failed);
+    EXPECT_EQ(snapshot.ReadItem("s", "k"), "v");
+    EXPECT_FALSE(file.WriteItem("s", "k", "w"));
+    EXPECT_FALSE(file.RemoveItem("s", "k"));
+    EXPECT_EQ(Stored(files), bytes);
+}
+
 TEST(DataFileFailureTest, AMissingFolderFailsTheWriteAndCreatesNothing) {
     MemoryFileSystem files;
     files.RemoveFolder(kPath.parent_path());

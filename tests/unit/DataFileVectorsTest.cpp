@@ -11,8 +11,9 @@
 //    byte-order-mark vectors our engine does take on (kOptionalWeRun): a
 //    UTF-16LE or UTF-8 file with its mark is read, and written back, in its
 //    own encoding, and those run as "same".
-// Calls of functions the engine does not have (enumeration, integer reads,
-// deletion) are skipped with the reason too.
+// The two key deletions run as "same" (NotUsedWeRun: the program removes
+// row keys). Calls of functions the engine does not have (enumeration,
+// integer reads, deleting a section) are skipped with the reason too.
 //
 // Two rules of the program hold for every vector: a read of a missing item
 // gives "" (no default is ever supplied), and a read whose section or key is
@@ -213,13 +214,21 @@ const OwnResult* FindOwnResult(const std::string& id, size_t call) {
 }
 
 // Why a call cannot be run against DataFile, or "" when it can.
+// A write of a NULL value removes the key: the one deletion DataFile has
+// (RemoveItem, for the row keys a save leaves behind).
+bool RemovesAKey(const Call& call) {
+    return call.fn == "WritePrivateProfileStringA" && call.section && call.key && !call.value;
+}
+
 std::string UnsupportedCall(const Call& call) {
     if (call.fn == "GetPrivateProfileIntA")
         return "integer reads are not part of DataFile";
     if (call.fn == "GetPrivateProfileStringA" && (!call.section || !call.key))
         return "enumeration (NULL section or key) is not part of DataFile";
+    if (RemovesAKey(call))
+        return {};
     if (call.fn == "WritePrivateProfileStringA" && (!call.section || !call.key || !call.value))
-        return "deletion (NULL section, key or value) is not part of DataFile";
+        return "deletion of a section and the NULL section are not part of DataFile";
     if (call.fn != "GetPrivateProfileStringA" && call.fn != "WritePrivateProfileStringA")
         return "unknown function " + call.fn;
     return {};
@@ -340,6 +349,12 @@ Bytes WholeValueFile(const Bytes& current, const Call& call) {
 // so nothing in it is found, and it is never written), and UTF-16LE text
 // without a mark (GBK bytes to us, as to the recording). UTF-16BE stays
 // optional: it is GBK bytes to us.
+// The key deletions, which the program uses (a save removes the row keys
+// beyond its rows): run as "same".
+bool NotUsedWeRun(const std::string& id) {
+    return id == "write-delete-missing-key" || id == "write-delete-last-key";
+}
+
 bool OptionalWeRun(const std::string& id) {
     static const char* const kOptionalWeRun[] = {"read-bom-utf8", "read-bom-utf8-gbk-body",
                                                  "read-bom-utf16le", "read-bom-utf16le-no-bom",
@@ -353,7 +368,8 @@ bool OptionalWeRun(const std::string& id) {
 TEST_P(DataFileVectorTest, GivesTheResultsOurEngineOwes) {
     Vector v = GetParam();
     ASSERT_TRUE(v.loadError.empty()) << v.loadError;
-    if (v.ours == "optional" && OptionalWeRun(v.id))
+    if ((v.ours == "optional" && OptionalWeRun(v.id)) ||
+        (v.ours == "not-used" && NotUsedWeRun(v.id)))
         v.ours = "same";
     if (v.ours == "not-used" || v.ours == "optional")
         GTEST_SKIP() << v.ours << ": " << v.oursWhy;
@@ -407,7 +423,10 @@ TEST_P(DataFileVectorTest, GivesTheResultsOurEngineOwes) {
             expectedFile = call.fileAfter;
             expectedResult = call.returned != 0;
         }
-        EXPECT_EQ(file.WriteItem(*call.section, *call.key, *call.value), expectedResult);
+        if (RemovesAKey(call))
+            EXPECT_EQ(file.RemoveItem(*call.section, *call.key), expectedResult);
+        else
+            EXPECT_EQ(file.WriteItem(*call.section, *call.key, *call.value), expectedResult);
         std::string actual;
         const bool exists = files.GetFile(file.Path(), actual);
         if (expectedFile) {

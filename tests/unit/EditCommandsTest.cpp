@@ -76,15 +76,72 @@ TEST_F(EditCommandsTest, DeleteOfSelectedRangesRenumbersAndUndoRedoRetraceIt) {
     App().Redo();
     EXPECT_EQ(Column1(), "a1 a4 a6");
     EXPECT_EQ(grid_.shownRowCount, 3);
-    // The save writes the three rows under 1..3 and the count 3, and empties
-    // the keys 4..6 of the old file (their rows are gone, not lines to keep);
+    // The save writes the three rows under 1..3 and the count 3, and the
+    // keys 4..6 of the old file go (their rows are gone, not lines to keep);
     // it keeps the history: undo still works after it.
     const std::vector<std::string> saved = SavedRows();
     EXPECT_EQ(saved, (std::vector<std::string>{"1=a1|b1|" + Bars(17), "2=a4|b4|" + Bars(17),
-                                               "3=a6|b6|" + Bars(17), "4=", "5=", "6="}));
+                                               "3=a6|b6|" + Bars(17)}));
     EXPECT_NE(Stored().find(Line(kCountKey, "3")), std::string::npos);
     App().Undo();
     EXPECT_EQ(Rows(), 6);
+}
+
+TEST_F(EditCommandsTest, RowsDeletedFromTenSaveAsAFileWrittenWithTheRowsLeft) {
+    // After a save the data section holds the count and the rows, nothing
+    // beyond them: byte for byte what a save of the rows left into a new
+    // file writes (the totals after the rows, as a recalculation adds them).
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> deleted;
+        std::string oldKeys;  // lines beyond the rows an older save left
+    };
+    const Case cases[] = {
+        {"two in the middle", {{3, 4}}, ""},
+        {"the last two", {{8, 9}}, ""},
+        {"the first and the last", {{0, 0}, {9, 9}}, ""},
+        {"none, after an older save emptied two keys", {}, Line("11", "") + Line("12", "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.reset();
+        files_.RemoveFile(DataPath());
+        StartWith(10);
+        if (!c.oldKeys.empty()) {
+            app_.reset();
+            Store(Stored() + c.oldKeys);
+            StartWith(10);
+        }
+        App().Recalculate();
+        RunPosted();
+        grid_.selected = c.deleted;
+        if (!c.deleted.empty())
+            App().DeleteSelectedRows();
+        App().SaveData();
+        RunPosted();
+        const std::string saved = Stored();
+        CellTable left;
+        for (int r = 0; r < Rows(); ++r) {
+            const RecordGrid::Row row = App().View().Row(r);
+            left.emplace_back(row.begin() + 1, row.end());  // 序号 is numbered anew
+        }
+
+        // The same rows into a new ledger (pasted from 日期 on, each row
+        // numbered as it is appended), saved.
+        app_.reset();
+        files_.RemoveFile(DataPath());
+        Start();
+        clipboard_.held = TableToTsv(left);
+        App().Paste();
+        ASSERT_EQ(Rows(), static_cast<int>(left.size()));
+        for (int r = 0; r < Rows(); ++r)
+            ASSERT_EQ(App().View().Row(r)[1], left[static_cast<size_t>(r)][0]) << "row " << r;
+        App().SaveData();
+        App().Recalculate();
+        RunPosted();
+        EXPECT_EQ(saved, Stored());
+        EXPECT_EQ(saved.find("\r\n" + std::to_string(left.size() + 1) + "="), std::string::npos);
+    }
 }
 
 TEST_F(EditCommandsTest, DeletedRowsStayDeletedOverRestarts) {

@@ -47,6 +47,14 @@ class FileCommandsTest : public LedgerFixture {
         App().RestoreBackup();
         return dialogs_.listed;
     }
+    // The place in the backup list of the backup named for `time`; -1: none.
+    int ListedAt(const std::string& time) {
+        const std::vector<BackupChoice> listed = ListBackups();
+        for (size_t i = 0; i < listed.size(); ++i)
+            if (listed[i].time == time)
+                return static_cast<int>(i);
+        return -1;
+    }
     // 恢复备份 with the backup at that place in the list.
     void RestoreListed(int index) {
         dialogs_.chosen = index;
@@ -101,6 +109,27 @@ TEST_F(FileCommandsTest, RestoreListsTimeRowsAndSizeAndTakesTheChosenOne) {
     EXPECT_EQ(Cell(0, 2), "old");
 }
 
+TEST_F(FileCommandsTest, RestoreListsTheBackupsKeptApartLastAndSaysWhy) {
+    StartWithSites({"甲"});
+    const std::filesystem::path folder = BackupFolderPath(kFolder);
+    const std::string one = kHeader + Line(kCountKey, "1") + Line("1", "|kept" + Bars(18));
+    files_.SetFile(folder / BackupFileName({2099, 1, 1, 0, 0, 0}), one);
+    files_.SetFile(folder / BackupFileName({2026, 12, 30, 8, 0, 0}), one);
+    files_.SetFile(folder / std::filesystem::u8path("数据-旧电脑.ini"), one);
+    ASSERT_EQ(ListBackups().size(), 3u);
+    EXPECT_EQ(dialogs_.listed[0].time, "2026-12-30 08:00:00");
+    EXPECT_EQ(dialogs_.listed[0].note, "");
+    EXPECT_EQ(dialogs_.listed[1].time, "2099-01-01 00:00:00");
+    EXPECT_EQ(GbkToUtf8(dialogs_.listed[1].note), "时间在将来");
+    EXPECT_EQ(GbkToUtf8(dialogs_.listed[2].time), "数据-旧电脑.ini");
+    EXPECT_EQ(GbkToUtf8(dialogs_.listed[2].note), "名称无法识别");
+    EXPECT_EQ(dialogs_.listed[2].rows, 1);
+    // Either can be restored like any other.
+    RestoreListed(2);
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(0, 2), "kept");
+}
+
 TEST_F(FileCommandsTest, ImportAppendsNumberedRowsAndChangesNoFile) {
     StartWithSites({"甲"});
     const std::string before = Stored();
@@ -118,13 +147,16 @@ TEST_F(FileCommandsTest, ARefusedImportSaysWhyAndChangesNothing) {
     struct Case {
         const char* what;
         std::string bytes;  // "<missing>": no such file
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"missing", "<missing>", texts::kImportUnreadable},
         {"no header", "a,b\r\n1,2\r\n", texts::kImportNoHeader},
         {"open quote", "网站名称\r\n\"x", texts::kImportBadQuotes},
         {"not text", "网站名称\r\n\xFF", texts::kImportBadEncoding},
+        // Named as a paste names it, with its line.
+        {"a character GBK cannot hold", "网站名称\r\n甲\r\n乙\xF0\x9F\x98\x80\r\n",
+         Utf8ToGbk("文件里有数据文件（GBK 编码）存不下的字符 U+1F600（第 3 行），没有导入")},
     };
     StartWithSites({"甲", "乙"});
     for (const Case& c : cases) {
@@ -254,10 +286,11 @@ TEST_F(FileCommandsTest, ARestoreWhoseSafetyCopyFailsIsRefusedSayingWhereAndWhy)
         StartWithSites({"甲", "乙"});
         files_.SetFile(backup, kHeader + Line(kCountKey, "1") + Line("1", "|z" + Bars(18)));
         const std::string before = Stored();
-        const int oldest = static_cast<int>(ListBackups().size()) - 1;
+        const int at = ListedAt("2020-01-01 00:00:00");
+        ASSERT_GE(at, 0) << c.what;
         const size_t shown = messages_.Taken().size();
         c.fault(true);
-        RestoreListed(oldest);
+        RestoreListed(at);
         c.fault(false);
         EXPECT_EQ(Sites(), (std::vector<std::string>{"甲", "乙"})) << c.what;
         EXPECT_FALSE(App().View().CanUndo()) << c.what;
@@ -297,9 +330,11 @@ TEST_F(FileCommandsTest, ARestoreThatGivesNoRowsAsksFirst) {
         StartWithSites({"甲", "乙"});
         files_.SetFile(backup, c.bytes);
         const size_t backups = ListBackups().size();
+        const int at = ListedAt("2020-01-01 00:00:00");
+        ASSERT_GE(at, 0) << c.what;
         const size_t shown = messages_.Taken().size();
         messages_.answer = false;
-        RestoreListed(static_cast<int>(backups) - 1);
+        RestoreListed(at);
         EXPECT_EQ(Sites(), (std::vector<std::string>{"甲", "乙"})) << c.what;
         ASSERT_EQ(messages_.Taken().size(), shown + 1) << c.what;
         EXPECT_EQ(messages_.Taken().back().kind, "ask") << c.what;
@@ -310,7 +345,7 @@ TEST_F(FileCommandsTest, ARestoreThatGivesNoRowsAsksFirst) {
 
         clock_.Advance(1);
         messages_.answer = true;
-        RestoreListed(static_cast<int>(backups) - 1);
+        RestoreListed(at);
         EXPECT_EQ(Rows(), 0) << c.what;
         const std::vector<BackupChoice> listed = ListBackups();
         ASSERT_EQ(listed.size(), backups + 1) << c.what;

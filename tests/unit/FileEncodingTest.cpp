@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LedgerFixture.h"
+#include "core/Conversions.h"
 #include "core/Texts.h"
 
 namespace hetian::testing {
@@ -70,20 +71,60 @@ TEST_F(FileEncodingTest, LinesKeptFromAMarkedFileAreWrittenInItsEncoding) {
               Utf16Le(u"[数据]\r\n总数=1\r\n1=星河|坏行\r\n[未载入的行]\r\n1=\"1=星河|坏行\"\r\n"));
 }
 
-TEST_F(FileEncodingTest, AMarkedFileGbkCannotHoldIsNeverWritten) {
-    // "😀" is outside GBK: a write from the decoded text would lose it.
-    const std::string before = Utf8Bom(
-        "[\xE6\x95\xB0\xE6\x8D\xAE]\r\n\xE6\x80\xBB\xE6\x95\xB0=1\r\n1=\xF0\x9F\x98\x80||||||||"
-        "|||||||||||\r\n");
-    Store(before);
-    messages_.choices = {1};  // 只读打开
-    ASSERT_TRUE(App().LoadOnCreate());
-    const auto shown = messages_.Taken();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].text.find(texts::kNotExactText), std::string::npos);
-    App().AddRow();
-    App().SaveOnClose();
-    EXPECT_EQ(Stored(), before);
+TEST_F(FileEncodingTest, AMarkedFileGbkCannotHoldIsShownReadOnlyAndNeverWritten) {
+    // Written back from its decoded text, each would lose what GBK cannot
+    // hold: the start asks; 只读打开 shows its rows, what could not be
+    // decoded as "?" (a character outside GBK) or "？" (no UTF-16 character).
+    struct Case {
+        const char* what;
+        std::string before;
+        int rows;
+        Text cell;  // column 1 of the last row; "?": one or more "?"
+    };
+    const std::string utf8Bars(19, '|');
+    const std::string twoRows = Utf16Le(u"[数据]\r\n总数=2\r\n1=星河" + std::u16string(19, u'|') +
+                                        u"\r\n2=松果" + std::u16string(19, u'|') + u"\r\n");
+    const Text fullWidthQuestion = "\xA3\xBF";  // ？
+    const std::vector<Case> cases = {
+        {"UTF-8, a character outside GBK",
+         Utf8Bom("[\xE6\x95\xB0\xE6\x8D\xAE]\r\n\xE6\x80\xBB\xE6\x95\xB0=1\r\n1=\xF0\x9F\x98\x80" +
+                 utf8Bars + "\r\n"),
+         1, "?"},
+        {"UTF-16LE, one byte more", twoRows + "\x41", 2, "\xCB\xC9\xB9\xFB"},  // 松果
+        {"UTF-16LE, the last LF cut in half", twoRows.substr(0, twoRows.size() - 1), 2,
+         "\xCB\xC9\xB9\xFB"},
+        {"UTF-16LE, a lone surrogate in a cell",
+         Utf16Le(u"[数据]\r\n总数=1\r\n1=a") + std::string("\x00\xD8", 2) +
+             Utf16Le(u"b" + std::u16string(19, u'|') + u"\r\n").substr(2),
+         1, "a" + fullWidthQuestion + "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.reset();
+        files_ = MemoryFileSystem();
+        Store(c.before);
+        window_.SetText("");
+        const size_t earlier = messages_.Taken().size();
+        messages_.choices = {1};  // 只读打开
+        ASSERT_TRUE(App().LoadOnCreate());
+        const auto shown = messages_.Taken();
+        ASSERT_EQ(shown.size(), earlier + 1);
+        EXPECT_NE(shown.back().text.find(texts::kNotExactText), std::string::npos);
+        EXPECT_TRUE(App().View().ReadOnly());
+        EXPECT_NE(window_.GetText().find(texts::kReadOnlyTitle), std::string::npos);
+        ASSERT_EQ(Rows(), c.rows);
+        if (c.cell == "?")  // the conversion's mark, one per unit or byte
+            EXPECT_EQ(Cell(c.rows - 1, 1).find_first_not_of('?'), Text::npos);
+        else
+            EXPECT_EQ(Cell(c.rows - 1, 1), c.cell);
+        EXPECT_EQ(Cell(c.rows - 1, 0), IntToText(c.rows));
+        App().AddRow();
+        App().SaveData();
+        App().Recalculate();
+        RunPosted();
+        App().SaveOnClose();
+        EXPECT_EQ(Stored(), c.before);
+    }
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ class LedgerFixture : public ::testing::Test {
   protected:
     static constexpr const char* kFolder = "/ledger";
 
-    LedgerFixture() { editMode_.checked = true; }
+    LedgerFixture() {
+        editMode_.checked = true;
+        files_.StampWritesWith(&clock_);  // the backups compare write times with it
+    }
 
     LedgerApp& App() {
         if (!app_)

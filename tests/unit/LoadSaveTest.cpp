@@ -158,9 +158,8 @@ TEST_F(LoadSaveTest, RowsBeyondTheCountAreKeptAndShownAtTheNextStart) {
     App().SaveOnClose();
     std::string row1 = kRow1;
     row1.replace(0, row1.find('|'), "changed");
-    // Their keys are emptied: the lines are in the kept section.
-    EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "1") + Line("1", row1) + Line("2", "") +
-                            Line("3", "") + kept);
+    // Their keys leave the file: the lines are in the kept section.
+    EXPECT_EQ(Stored(), kHeader + Line(kCountKey, "1") + Line("1", row1) + kept);
     // The next start shows them after the stored rows, and the next save
     // takes them out of the kept section.
     app_.reset();
@@ -178,8 +177,8 @@ TEST_F(LoadSaveTest, EmptyGridSavesCountZeroAndKeepsEverythingElse) {
     Start();
     App().SaveData();
     RunPosted();
-    // Without a count, row 1 is beyond it: kept, and its key emptied.
-    EXPECT_EQ(Stored(), kHeader + Line(kIncomeKey, "9") + Line(kSkinKey, "2") + Line("1", "") +
+    // Without a count, row 1 is beyond it: kept, and its key gone.
+    EXPECT_EQ(Stored(), kHeader + Line(kIncomeKey, "9") + Line(kSkinKey, "2") +
                             Line(kCountKey, "0") + kKeptHeader + Line("1", "\"1=" + kRow1 + "\""));
     const auto shown = messages_.Taken();
     ASSERT_EQ(shown.size(), 1u);

@@ -3,6 +3,9 @@
 // old file, and a missing file is told apart from one that cannot be read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -13,7 +16,9 @@
 #endif
 
 #include "NativeFileFixture.h"
+#include "store/files/Clock.h"
 #include "store/files/FileSystem.h"
+#include "store/files/FolderPort.h"
 
 namespace hetian {
 namespace {
@@ -37,6 +42,25 @@ TEST_F(NativeFileSystemTest, ReplacementsCreateAndOverwriteWholeFilesLeavingNoTe
         EXPECT_EQ(ReadBack(file_), bytes);
         EXPECT_EQ(Names(folder_), std::vector<std::string>{name});
     }
+}
+
+TEST_F(NativeFileSystemTest, TheFolderListsSizesAndLastWriteTimesInLocalTime) {
+    // The backups go by these times: one just written, and one set two
+    // hours back (as a copy keeps its time, or a test puts a file back).
+    ASSERT_TRUE(NativeFileSystem().ReplaceAtomically(file_, "12345"));
+    const fs::path older = folder_ / "older.ini";
+    ASSERT_TRUE(NativeFileSystem().ReplaceAtomically(older, "ab"));
+    fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    const int64_t now = CalendarSeconds(SystemClock().Now());
+    std::vector<FolderEntry> entries = NativeFolders().ListFiles(folder_);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.size > b.size; });
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].size, 5u);
+    ASSERT_TRUE(entries[0].hasWriteTime);
+    EXPECT_LE(std::abs(CalendarSeconds(entries[0].written) - now), 5);
+    ASSERT_TRUE(entries[1].hasWriteTime);
+    EXPECT_LE(std::abs(CalendarSeconds(entries[1].written) - (now - 7200)), 5);
 }
 
 TEST_F(NativeFileSystemTest, PiecesAreWrittenInOrderAsOneFile) {

@@ -2,7 +2,10 @@
 // --headless) opens the CSV, saves it as an OpenDocument sheet, and that
 // sheet is saved as CSV again, once as UTF-8 and once as GBK (code page 936,
 // what Chinese spreadsheets save as "CSV"). Every cell must come back as it
-// was, and the import must read both files into the same rows.
+// was, and the import must read both files into the same rows. Cells that
+// look like formulas stay text when the spreadsheet opens the export as a
+// user's double-click would (it runs "=..." cells as formulas then), and
+// come back exactly.
 //
 // Native only (the spreadsheet is a Linux program here). Skipped when soffice
 // is not installed; scripts/install-deps.sh installs it.
@@ -141,6 +144,96 @@ TEST_F(SpreadsheetRoundTrip, EveryCellComesBackAndBothSavedFormsImportAlike) {
                 EXPECT_EQ(read.rows[static_cast<size_t>(r)][static_cast<size_t>(c)],
                           grid.GetCell(r, c))
                     << (file == &utf8 ? "UTF-8" : "GBK") << " row " << r << " column " << c;
+    }
+}
+
+// A text as OpenDocument XML holds it in a cell's paragraph.
+std::string InXml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            case '\t':
+                out += "<text:tab/>";
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
+TEST_F(SpreadsheetRoundTrip, FormulaLikeCellsStayTextInTheSpreadsheetAndComeBackExactly) {
+    // Cells a spreadsheet runs as formulas, one that really begins with "'",
+    // and numbers, which stay numbers (in UTF-8).
+    const std::vector<std::string> formulaLike = {"=HYPERLINK(\"http://evil.example/\",\"点我\")",
+                                                  "=1+1",
+                                                  "+1+2",
+                                                  "-1+2",
+                                                  "@SUM(1,2)",
+                                                  "'=1+1",
+                                                  "''@x",
+                                                  "\tTAB"};
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {"-12", "-12"}, {"+3", "3"}, {"-1.5", "-1.5"}};
+    RecordGrid grid;
+    for (size_t r = 0; r < formulaLike.size(); ++r) {
+        grid.InsertRow(static_cast<int>(r), std::to_string(r + 1));
+        grid.SetCell(static_cast<int>(r), 4, Utf8ToGbk(formulaLike[r]));  // 活动内容
+        if (r < numbers.size())
+            grid.SetCell(static_cast<int>(r), 6, numbers[r].first);  // 投资金额
+    }
+    const std::string exported = LedgerToCsv(grid);
+    WriteFile(folder_ / "formulas.csv", exported);
+
+    // Opened with the standard column types, as a double-click opens it:
+    // LibreOffice then runs a cell "=..." as a formula (=HYPERLINK a live
+    // link), which the "'" in front prevents.
+    Convert("--infilter='CSV:44,34,76,1' --convert-to fods", folder_ / "formulas.csv",
+            folder_ / "fods");
+    const std::string sheet = ReadFile(folder_ / "fods" / "formulas.fods");
+    ASSERT_FALSE(sheet.empty());
+    EXPECT_EQ(sheet.find("table:formula="), std::string::npos) << "a cell ran as a formula";
+    for (const std::string& cell : formulaLike)
+        EXPECT_NE(sheet.find("<text:p>" + InXml("'" + cell) + "</text:p>"), std::string::npos)
+            << "not held as the text " << cell;
+    for (const auto& [cell, value] : numbers)
+        EXPECT_NE(sheet.find("office:value-type=\"float\" office:value=\"" + value + "\""),
+                  std::string::npos)
+            << cell << " is no longer a number";
+
+    // The import gives every cell back exactly, from the export and from
+    // the sheet saved as CSV again (LibreOffice's CSV drops a leading tab and
+    // writes the numbers as it reads them: those two are its doing).
+    Convert("--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1'",
+            folder_ / "fods" / "formulas.fods", folder_ / "back");
+    const CsvRows ours = ReadLedgerCsv(exported);
+    const CsvRows again = ReadLedgerCsv(ReadFile(folder_ / "back" / "formulas.csv"));
+    ASSERT_EQ(ours.problem, CsvRows::Problem::None);
+    ASSERT_EQ(again.problem, CsvRows::Problem::None);
+    ASSERT_EQ(ours.rows.size(), formulaLike.size());
+    ASSERT_EQ(again.rows.size(), formulaLike.size());
+    for (size_t r = 0; r < formulaLike.size(); ++r) {
+        for (int c = 1; c < RecordGrid::kColumns; ++c)
+            EXPECT_EQ(ours.rows[r][static_cast<size_t>(c)], grid.GetCell(static_cast<int>(r), c))
+                << "row " << r << " column " << c;
+        if (formulaLike[r][0] != '\t') {
+            EXPECT_EQ(GbkToUtf8(again.rows[r][4]), formulaLike[r]) << "through the spreadsheet";
+        }
     }
 }
 

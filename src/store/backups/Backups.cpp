@@ -15,30 +15,38 @@ namespace {
 constexpr char kStem[] = "\xE6\x95\xB0\xE6\x8D\xAE-";  // 数据-
 constexpr char kExtension[] = ".ini";
 
-// A backup's temporary file (TempFileName: "<backup>.<pid>.<n>.tmp"; older
-// runs wrote "<backup>.tmp").
+// 数据-….ini: a name the backups may have given, or a copy of one
+// (数据-20261230-093000 - 副本.ini); another name is another file.
+bool LooksLikeABackup(const std::filesystem::path& name) {
+    const std::string text = name.u8string();
+    const std::string stem = kStem;
+    return text.size() > stem.size() + 4 && text.compare(0, stem.size(), stem) == 0 &&
+           text.compare(text.size() - 4, 4, kExtension) == 0;
+}
+
+// A temporary file of a backup that a killed run left: the backup's name,
+// then ".tmp" or (as TempFileName makes them) ".<process>.<count>.tmp".
 bool IsBackupTemporary(const std::filesystem::path& name) {
     std::string text = name.u8string();
-    const std::string tmp = ".tmp";
-    if (text.size() < tmp.size() || text.compare(text.size() - tmp.size(), tmp.size(), tmp) != 0)
+    if (text.size() < 4 || text.compare(text.size() - 4, 4, ".tmp") != 0)
         return false;
-    text.resize(text.size() - tmp.size());
-    // ".<pid>.<n>": two runs of digits, each after a dot.
-    const size_t counter = text.find_last_of('.');
-    const size_t pid = counter == std::string::npos || counter == 0
-                           ? std::string::npos
-                           : text.find_last_of('.', counter - 1);
-    auto digits = [&](size_t from, size_t to) {
-        return to > from && text.find_first_not_of("0123456789", from) >= to;
-    };
-    if (pid != std::string::npos && digits(pid + 1, counter) && digits(counter + 1, text.size()))
-        text.resize(pid);
+    text.resize(text.size() - 4);
     LocalTime time;
+    if (ParseBackupFileName(std::filesystem::u8path(text), time))
+        return true;
+    // Two dot-separated numbers after the name.
+    for (int part = 0; part < 2; ++part) {
+        const size_t dot = text.rfind('.');
+        if (dot == std::string::npos || dot + 1 == text.size() ||
+            text.find_first_not_of("0123456789", dot + 1) != std::string::npos)
+            return false;
+        text.resize(dot);
+    }
     return ParseBackupFileName(std::filesystem::u8path(text), time);
 }
 
-bool LessByTime(const BackupFile& a, const BackupFile& b) {
-    return CalendarSeconds(a.time) < CalendarSeconds(b.time);
+int64_t Seconds(const LocalTime& t) {
+    return CalendarSeconds(t);
 }
 
 }  // namespace
@@ -89,17 +97,36 @@ void BackupKeeper::SetWrittenHandler(std::function<void()> handler) {
 }
 
 std::vector<BackupFile> BackupKeeper::List() {
+    return ListAt(clock_.Now());
+}
+
+std::vector<BackupFile> BackupKeeper::ListAt(const LocalTime& now) {
     std::vector<BackupFile> backups;
     for (const FolderEntry& entry : folders_.ListFiles(folder_)) {
-        BackupFile file;
-        if (!ParseBackupFileName(entry.name, file.time))
+        if (!LooksLikeABackup(entry.name))
             continue;
+        BackupFile file;
         file.path = folder_ / entry.name;
         file.size = entry.size;
+        if (!ParseBackupFileName(entry.name, file.time))
+            file.kind = BackupFile::Kind::UnreadableName;
+        else if (Seconds(file.time) > Seconds(now))
+            file.kind = BackupFile::Kind::FutureName;
+        file.written = entry.hasWriteTime ? entry.written : file.time;
         backups.push_back(std::move(file));
     }
-    std::sort(backups.begin(), backups.end(),
-              [](const BackupFile& a, const BackupFile& b) { return LessByTime(b, a); });
+    // Newest first within each kind; equal times by name, so the order is
+    // the same from one listing to the next.
+    std::sort(backups.begin(), backups.end(), [](const BackupFile& a, const BackupFile& b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        const bool byName = a.kind == BackupFile::Kind::FutureName;
+        const int64_t at = Seconds(byName ? a.time : a.written);
+        const int64_t bt = Seconds(byName ? b.time : b.written);
+        if (at != bt)
+            return at > bt;
+        return b.path < a.path;
+    });
     return backups;
 }
 
@@ -107,11 +134,21 @@ BackupKeeper::Result BackupKeeper::Keep(bool force, const std::string_view* curr
                                         std::string* why) {
     std::lock_guard<std::mutex> lock(mutex_);
     const LocalTime now = clock_.Now();
-    if (!force) {
-        const std::vector<BackupFile> backups = List();
-        if (!backups.empty()) {
-            const int64_t age = CalendarSeconds(now) - CalendarSeconds(backups.front().time);
-            // A newest backup "in the future" (the clock was put back) does
+    // The newest backup written before this one: the last this run wrote,
+    // or else the newest counted one whose write is not still to come.
+    std::filesystem::path before;
+    {
+        const std::vector<BackupFile> backups = ListAt(now);
+        for (const BackupFile& file : backups) {
+            if (file.kind != BackupFile::Kind::Counted)
+                break;
+            if (file.path == lastWritten_ ||
+                (before.empty() && Seconds(file.written) <= Seconds(now)))
+                before = file.path;
+        }
+        if (!force && !backups.empty() && backups.front().kind == BackupFile::Kind::Counted) {
+            const int64_t age = Seconds(now) - Seconds(backups.front().written);
+            // A newest write "in the future" (the clock was put back) does
             // not hold the next one up.
             if (age >= 0 && age < kMinimumGapSeconds)
                 return Result::NotDue;
@@ -136,31 +173,37 @@ BackupKeeper::Result BackupKeeper::Keep(bool force, const std::string_view* curr
         folders_.RemoveEmptyFolder(folder_);
         return Fail(why, std::move(reason));
     }
-    Prune(name);
+    Prune(folder_ / name, before == folder_ / name ? std::filesystem::path() : before);
+    lastWritten_ = folder_ / name;
     if (onWritten_)
         onWritten_();
     return Result::Written;
 }
 
-void BackupKeeper::Prune(const std::filesystem::path& keep) {
+void BackupKeeper::Prune(const std::filesystem::path& keep, const std::filesystem::path& before) {
     // A backup's temporary file that a killed run left behind is never
-    // renamed away (the next backup has another name): it goes now.
-    // Only this process writes backups here (it holds the data file's writer
+    // renamed away (the next backup has another name): it goes now. Only
+    // this process writes backups here (it holds the data file's writer
     // lock), and its own backup is written by now.
-    for (const FolderEntry& entry : folders_.ListFiles(folder_)) {
+    for (const FolderEntry& entry : folders_.ListFiles(folder_))
         if (IsBackupTemporary(entry.name))
             folders_.RemoveFile(folder_ / entry.name);
-    }
-    std::vector<BackupFile> backups = List();
-    int kept = 1;  // the one just written
-    for (const BackupFile& file : backups) {
-        if (file.path.filename() == keep)
+    std::vector<BackupFile> counted = List();
+    counted.erase(
+        std::find_if(counted.begin(), counted.end(),
+                     [](const BackupFile& file) { return file.kind != BackupFile::Kind::Counted; }),
+        counted.end());
+    auto isProtected = [&](const BackupFile& file) {
+        return file.path == keep || (!before.empty() && file.path == before);
+    };
+    int kept = static_cast<int>(std::count_if(counted.begin(), counted.end(), isProtected));
+    for (const BackupFile& file : counted) {
+        if (isProtected(file))
             continue;
-        if (kept < kKept) {
+        if (kept < kKept)
             ++kept;
-            continue;
-        }
-        folders_.RemoveFile(file.path);
+        else
+            folders_.RemoveFile(file.path);
     }
 }
 

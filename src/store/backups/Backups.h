@@ -1,8 +1,14 @@
 // Backups of 数据.ini: before the file is replaced, the bytes being replaced
 // are kept in the folder 备份 beside it as 数据-YYYYMMDD-HHMMSS.ini (local
-// time), at most one a minute, and the newest 30 are kept; the backup just
-// written is never removed, so pruning never leaves none. Files in the folder
-// with other names are left alone.
+// time), at most one a minute, and the newest 30 are kept. "At most one a
+// minute" and "the newest" go by the files' write times, not by their names:
+// a name says when a clock (perhaps a wrong one, perhaps another machine's)
+// said the backup was made. The backup just written and the newest one
+// before it are never removed, so pruning never leaves none. A backup named
+// after a time still to come (by the clock port) and a file 数据-….ini whose
+// name gives no time are kept apart: never counted among the 30, never
+// removed, listed with what is odd about them. Files in the folder with
+// other names are left alone.
 //
 // A backup that cannot be written does not stop the save: the failure
 // handler is told and the replacement goes on.
@@ -26,9 +32,17 @@ std::filesystem::path BackupFileName(const LocalTime& time);
 bool ParseBackupFileName(const std::filesystem::path& name, LocalTime& time);
 
 struct BackupFile {
+    enum class Kind {
+        Counted,         // one of the backups pruned to the newest 30
+        FutureName,      // named after a time still to come: kept apart
+        UnreadableName,  // 数据-….ini, no time in the name: kept apart
+    };
     std::filesystem::path path;
-    LocalTime time;
+    LocalTime time;  // from the name (Counted, FutureName)
     uint64_t size = 0;
+    // The file's last write (the name's time when the folder cannot say).
+    LocalTime written;
+    Kind kind = Kind::Counted;
 };
 
 class BackupKeeper {
@@ -57,7 +71,9 @@ class BackupKeeper {
     // when the folder could not be made.
     Result KeepNow(std::string* why = nullptr) { return Keep(true, nullptr, why); }
 
-    // The backups, newest first.
+    // The backups: the counted ones newest first by write time, then those
+    // named in the future, newest name first, then those of unreadable
+    // names, newest first by write time.
     std::vector<BackupFile> List();
 
     // Called with the folder each time a backup cannot be written, on the
@@ -70,9 +86,12 @@ class BackupKeeper {
 
   private:
     Result Keep(bool force, const std::string_view* current, std::string* why);
-    void Prune(const std::filesystem::path& keep);
+    // Removes the counted backups beyond the newest kKept; `keep` and
+    // `before` (may be empty) are never removed.
+    void Prune(const std::filesystem::path& keep, const std::filesystem::path& before);
     // Reports the failure; `why` (when given) gets the reason.
     Result Fail(std::string* why, std::string reason);
+    std::vector<BackupFile> ListAt(const LocalTime& now);
 
     FileSystem& files_;
     FolderPort& folders_;
@@ -82,6 +101,7 @@ class BackupKeeper {
     std::mutex mutex_;
     std::function<void(const std::filesystem::path&)> onFailure_;
     std::function<void()> onWritten_;
+    std::filesystem::path lastWritten_;  // the newest backup this run wrote
 };
 
 // The file layer under the data file with the backups built in: a

@@ -4,6 +4,7 @@
 
 #include "core/GbkText.h"
 #include "core/Texts.h"
+#include "store/csv/FormulaGuard.h"
 
 namespace hetian {
 
@@ -11,11 +12,17 @@ namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-void AppendRow(Text& out, const RecordGrid::Row& row) {
+// guard: cells a spreadsheet would run as formulas get their "'" (not the
+// header's captions, which never begin like one).
+void AppendRow(Text& out, const RecordGrid::Row& row, bool guard) {
     for (int c = 0; c < RecordGrid::kColumns; ++c) {
         if (c > 0)
             out.push_back(',');
-        AppendCsvField(out, row[static_cast<size_t>(c)]);
+        const Text& cell = row[static_cast<size_t>(c)];
+        if (guard && NeedsFormulaGuard(cell))
+            AppendCsvField(out, "'" + cell);
+        else
+            AppendCsvField(out, cell);
     }
     out.append("\r\n");
 }
@@ -45,9 +52,9 @@ std::string LedgerToCsv(const RecordGrid& grid) {
     RecordGrid::Row header;
     for (int c = 0; c < RecordGrid::kColumns; ++c)
         header[static_cast<size_t>(c)] = texts::kColumns[c].header;
-    AppendRow(gbk, header);
+    AppendRow(gbk, header, false);
     const int rows = grid.RowCount();
-    for (int r = 0; r < rows; ++r) AppendRow(gbk, grid.GetRow(r));
+    for (int r = 0; r < rows; ++r) AppendRow(gbk, grid.GetRow(r), true);
     return kUtf8Bom + GbkToUtf8(gbk);
 }
 

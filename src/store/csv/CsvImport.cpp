@@ -7,6 +7,7 @@
 #include "core/GbkText.h"
 #include "core/StorableText.h"
 #include "core/Texts.h"
+#include "store/csv/FormulaGuard.h"
 #include "store/csv/TextEncoding.h"
 
 namespace hetian {
@@ -97,8 +98,17 @@ CsvRows ReadLedgerCsv(std::string_view bytes) {
         result.problem = CsvRows::Problem::BadEncoding;
         return result;
     }
-    // UTF-8 is made GBK once, as a whole (a character GBK cannot hold
-    // becomes "?", as in a typed cell), and the GBK text is split: quote,
+    // A character GBK cannot hold would become "?" on the way: the import
+    // is refused, naming it, as a paste is. (GBK bytes are GBK's own.)
+    if (encoding == FileEncoding::Utf8) {
+        if (const uint32_t refused = FirstCharacterOutsideGbk(Utf8ToWide(bytes))) {
+            result.problem = CsvRows::Problem::Unstorable;
+            result.unstorable = refused;
+            result.unstorableLine = LineOfCharacter(bytes, refused);
+            return result;
+        }
+    }
+    // UTF-8 is made GBK once, as a whole, and the GBK text is split: quote,
     // comma, CR and LF are never the second byte of a GBK character.
     const Text text = encoding == FileEncoding::Utf8 ? Utf8ToGbk(bytes) : Text(bytes);
     std::vector<std::vector<std::string>> records;
@@ -130,8 +140,14 @@ CsvRows ReadLedgerCsv(std::string_view bytes) {
         RecordGrid::Row row;
         const std::vector<std::string>& fields = records[r];
         for (size_t f = 0; f < fields.size() && f < columnOf.size(); ++f) {
-            if (columnOf[f] > 0)
-                row[static_cast<size_t>(columnOf[f])] = MakeStorableCellText(fields[f]);
+            if (columnOf[f] <= 0)
+                continue;
+            // A NUL is no end of the cell here: the text after it is kept.
+            std::string cell(TakeFormulaGuardOff(fields[f]));
+            for (char& c : cell)
+                if (c == '\0')
+                    c = ' ';
+            row[static_cast<size_t>(columnOf[f])] = MakeStorableCellText(cell);
         }
         result.rows.push_back(std::move(row));
     }

@@ -2,11 +2,15 @@
 // mark) or GBK, told apart by validity; fields as RFC 4180 gives them (and
 // LF or CR line ends too); the first line names the columns by their
 // captions, in any order: unknown columns are ignored, missing ones stay
-// empty, 序号 is not taken (the rows are numbered where they land). Each
-// cell is made storable as the editor makes a typed text ("|" becomes "｜",
-// a line break a blank).
+// empty, 序号 is not taken (the rows are numbered where they land). A file
+// holding a character GBK cannot hold is refused, naming the first (as a
+// paste is refused). Each cell loses the "'" the export put before a cell a
+// spreadsheet would run as a formula (FormulaGuard.h), its NUL bytes become
+// blanks (a NUL would end the stored line), and it is made storable as the
+// editor makes a typed text ("|" becomes "｜", a line break a blank).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +24,11 @@ struct CsvRows {
         BadEncoding,    // neither UTF-8 nor GBK
         NoHeader,       // the first line names none of the ledger's columns
         UnclosedQuote,  // a quoted field runs to the end of the file
+        Unstorable,     // a character the data file (GBK) cannot hold
     };
     Problem problem = Problem::None;
+    uint32_t unstorable = 0;            // Unstorable: the first such character
+    int unstorableLine = 0;             // and its line in the file (1 for the first)
     std::vector<RecordGrid::Row> rows;  // column 0 empty
     int matchedColumns = 0;             // data columns (1..19) the header named
 };

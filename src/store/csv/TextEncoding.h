@@ -5,6 +5,8 @@
 // nothing.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace hetian {
@@ -19,5 +21,11 @@ enum class FileEncoding { Utf8, Gbk, Unknown };
 // Strips a UTF-8 byte order mark from `bytes` (then the text must be valid
 // UTF-8) and says which encoding the rest is in.
 FileEncoding DetectEncoding(std::string_view& bytes);
+
+// Valid UTF-8 as wide characters (UTF-16 on Windows, UTF-32 elsewhere).
+std::wstring Utf8ToWide(std::string_view utf8);
+// The line (1 for the first; CR LF, LF and CR each end one) of the first
+// occurrence of the character in valid UTF-8, or 0 when it does not occur.
+int LineOfCharacter(std::string_view utf8, uint32_t code);
 
 }  // namespace hetian

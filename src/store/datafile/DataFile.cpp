@@ -43,6 +43,18 @@ TextView MatchName(TextView name) {
     return profile::TrimTrailingBlanks(profile::SkipLeadingControls(name));
 }
 
+// A value as a read gave it, in a form that a write stores so that a read
+// gives it again: in quotes when a read would otherwise trim blanks or take
+// quotes off it.
+Text WrittenFormOf(TextView read) {
+    auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+    auto quote = [](char c) { return c == '"' || c == '\''; };
+    if (!read.empty() && (trimmed(read.front()) || trimmed(read.back()) || quote(read.front()) ||
+                          quote(read.back())))
+        return "\"" + Text(read) + "\"";
+    return Text(read);
+}
+
 }  // namespace
 
 struct DataFile::Snapshot::Impl {
@@ -69,11 +81,13 @@ ReadResult DataFile::ReadDecoded(std::string& gbk, FileEncoding& encoding, std::
     }
     DecodedFile decoded = DecodeFile(std::move(bytes));
     if (!decoded.exact) {
-        // Written back, such a file would lose what GBK cannot hold.
+        // Written back, such a file would lose what GBK cannot hold. What it
+        // decodes to is still given: a read-only run shows it.
         if (why)
             *why = texts::kNotExactText;
         if (again)
             *again = false;
+        gbk = std::move(decoded.gbk);
         return ReadResult::Failed;
     }
     encoding = decoded.encoding;
@@ -92,8 +106,9 @@ Text DataFile::ReadItem(TextView section, TextView key) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string bytes;
     FileEncoding encoding;
-    if (ReadDecoded(bytes, encoding, nullptr, nullptr) != ReadResult::Ok)
-        return {};
+    // A failed read gives no bytes, but for a marked file GBK cannot hold
+    // exactly: it reads as it decodes, as its snapshot does.
+    ReadDecoded(bytes, encoding, nullptr, nullptr);
     const std::optional<std::string_view> value = profile::FindValue(bytes, sectionName, keyName);
     return value ? Text(*value) : Text();
 }
@@ -113,16 +128,60 @@ bool DataFile::WriteItems(TextView section, size_t count, const ItemSource& item
     return WriteSections({SectionItems{Text(section), count, item}});
 }
 
+bool DataFile::RemoveItem(TextView section, TextView key) {
+    return WriteSections({SectionItems{Text(section), 0, nullptr, {Text(key)}}});
+}
+
+void DataFile::KeepAcrossDeletion(TextView section, const std::vector<Text>& keys) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Text& key : keys)
+        keptAcrossDeletion_.push_back({Text(MatchName(section)), Text(MatchName(key)), false, {}});
+}
+
 bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
     if (path_.empty() || readOnly_ || writesHeld_)
         return false;
     std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<KeptItem> kept = keptAcrossDeletion_;
+    if (!WriteSectionsLocked(sections, kept))
+        return false;
+    keptAcrossDeletion_ = std::move(kept);
+    return true;
+}
+
+bool DataFile::WriteSectionsLocked(const std::vector<SectionItems>& asked,
+                                   std::vector<KeptItem>& kept) {
     std::string bytes;
     FileEncoding encoding;
     // No write ever replaces a file whose bytes could not be read.
     const ReadResult read = ReadDecoded(bytes, encoding, nullptr, nullptr);
     if (read == ReadResult::Failed)
         return false;
+    // Every write changes the file as it finds it. One that is gone (deleted
+    // while the program runs) would otherwise be written back holding only
+    // this write's items: what it held of the program's own items goes in
+    // first.
+    std::vector<SectionItems> whole;
+    std::vector<std::shared_ptr<std::vector<Item>>> held;  // the items of `whole`
+    if (read == ReadResult::Missing) {
+        for (const KeptItem& item : kept) {
+            if (!item.held)
+                continue;
+            if (whole.empty() || !profile::SameName(whole.back().section, item.section)) {
+                auto items = std::make_shared<std::vector<Item>>();
+                whole.push_back({item.section, 0, [items](size_t i, Text& key, Text& value) {
+                                     key = (*items)[i].key;
+                                     value = (*items)[i].value;
+                                 }});
+                held.push_back(items);
+            }
+            held.back()->push_back({item.key, item.value});
+            whole.back().count = held.back()->size();
+        }
+        if (!whole.empty())
+            whole.insert(whole.end(), asked.begin(), asked.end());
+    }
+    const std::vector<SectionItems>& sections = whole.empty() ? asked : whole;
     // Every section but the last is applied to a joined copy (they are the
     // small ones); the last is written in pieces, never joined: a save of a
     // large ledger holds the old bytes and the new lines, not a third copy.
@@ -137,6 +196,20 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
         const SectionItems& section = sections[s];
         const bool last = s + 1 == sections.size();
         profile::ProfileEditor editor(current, MatchName(section.section));
+        // The kept items this section writes, noted as they go.
+        std::vector<KeptItem*> watched;
+        for (KeptItem& item : kept)
+            if (profile::SameName(item.section, MatchName(section.section)))
+                watched.push_back(&item);
+        auto note = [&watched](TextView name, bool holds, TextView written) {
+            const TextView matched = MatchName(name);
+            for (KeptItem* item : watched) {
+                if (profile::SameName(item->key, matched)) {
+                    item->held = holds;
+                    item->value = Text(written);
+                }
+            }
+        };
         // The last section's changed lines are made again as they are
         // written, from the same item source, instead of being kept: a save
         // of 100,000 changed rows holds the old bytes, not also the new.
@@ -153,6 +226,13 @@ bool DataFile::WriteSections(const std::vector<SectionItems>& sections) {
             value.clear();
             section.item(i, key, value);
             editor.WriteLater(profile::SkipLeadingControls(key), value, static_cast<uint32_t>(i));
+            if (!watched.empty())
+                note(key, true, value);
+        }
+        for (const Text& removed : section.removed) {
+            editor.Remove(profile::SkipLeadingControls(removed));
+            if (!watched.empty())
+                note(removed, false, {});
         }
         changed = changed || editor.Changed();
         if (s + 1 < sections.size()) {
@@ -210,12 +290,24 @@ DataFile::Snapshot DataFile::TakeSnapshot() const {
         if (!path_.empty()) {
             std::lock_guard<std::mutex> lock(mutex_);
             FileEncoding encoding;
+            // A failed read gives no bytes, but for a marked file whose
+            // text GBK cannot hold exactly: its decoded text is what a
+            // read-only run shows (and no write ever uses it).
             read = ReadDecoded(bytes, encoding, &why, &again);
-            if (read != ReadResult::Ok)
-                bytes.clear();
         }
-        return Snapshot(
-            std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why), again));
+        auto impl =
+            std::make_shared<const Snapshot::Impl>(std::move(bytes), read, std::move(why), again);
+        if (read == ReadResult::Ok) {
+            // What the file holds now of the items kept across a deletion.
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (KeptItem& item : keptAcrossDeletion_) {
+                const std::optional<std::string_view> value =
+                    impl->index.Find(item.section, item.key);
+                item.held = value.has_value();
+                item.value = value ? WrittenFormOf(*value) : Text();
+            }
+        }
+        return Snapshot(std::move(impl));
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }

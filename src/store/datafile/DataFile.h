@@ -47,7 +47,9 @@ class DataFile {
 
     // The stored value of the key: trimmed of blanks, tabs, VT and FF at both
     // ends, one matching pair of quotes removed. The empty text when the file,
-    // the section or the key does not exist. Leading bytes of 0x20 and below
+    // the section or the key does not exist, or the file cannot be read (a
+    // marked file GBK cannot hold exactly reads as it decodes, as its
+    // snapshot does). Leading bytes of 0x20 and below
     // are skipped in the section and the key; if either is then empty, the
     // file is not read and the result is empty.
     Text ReadItem(TextView section, TextView key) const;
@@ -71,12 +73,27 @@ class DataFile {
     using ItemSource = std::function<void(size_t index, Text& key, Text& value)>;
     bool WriteItems(TextView section, size_t count, const ItemSource& item);
     // Writes into several sections, in order, in one replacement of the file.
+    // After a section's items, the keys in `removed` leave it, as removals
+    // one after the other would (ProfileEditor::Remove: the key's line goes;
+    // one that hides a later line of its name is emptied instead).
     struct SectionItems {
         Text section;
         size_t count;
         ItemSource item;
+        std::vector<Text> removed = {};
     };
     bool WriteSections(const std::vector<SectionItems>& sections);
+    // The key's line removed from the section; true when the file holds no
+    // such line afterwards (also when it never did).
+    bool RemoveItem(TextView section, TextView key);
+
+    // The program's own items besides the rows (the totals, the skin
+    // number, the layout): what the file last held under each (from the
+    // last snapshot, then every write since) goes back into the file in the
+    // first write that finds it gone, deleted while the program runs, in
+    // the same replacement as that write. Declared before the first
+    // snapshot is taken.
+    void KeepAcrossDeletion(TextView section, const std::vector<Text>& keys);
 
     // The file parsed once, for many reads (the load at start-up). Each read
     // gives what ReadItem would have given when the snapshot was taken.
@@ -90,8 +107,10 @@ class DataFile {
         // The file's bytes as parsed (decoded to GBK).
         std::string_view Bytes() const;
 
-        // How the read went: Missing is a new, empty ledger; Failed (the
-        // snapshot is then empty) comes with the reason in Failure().
+        // How the read went: Missing is a new, empty ledger; Failed comes
+        // with the reason in Failure(), and the snapshot is then empty, but
+        // for a marked file GBK cannot hold exactly: it holds what that file
+        // decodes to (FileEncoding.h), for a run that never writes.
         ReadResult Read() const;
         const std::string& Failure() const;
         // For a failed read: whether reading again may give the bytes (the
@@ -109,14 +128,29 @@ class DataFile {
 
   private:
     // The file read and decoded; Failed also for a file that decodes to
-    // something that would not encode back to its bytes.
+    // something that would not encode back to its bytes (gbk then holds
+    // what it decodes to; for every other failure it is empty).
     // `again` (if given): false when reading again cannot help.
     ReadResult ReadDecoded(std::string& gbk, FileEncoding& encoding, std::string* why,
                            bool* again) const;
 
+    // One item kept across a deletion, and its value in the form a write
+    // takes (a read of it gives what the file held); held: the file holds
+    // the key.
+    struct KeptItem {
+        Text section;
+        Text key;
+        bool held = false;
+        Text value;
+    };
+    // The write, under the lock; `kept` is updated with what it writes.
+    bool WriteSectionsLocked(const std::vector<SectionItems>& sections,
+                             std::vector<KeptItem>& kept);
+
     FileSystem& fs_;
     std::filesystem::path path_;
     mutable std::mutex mutex_;
+    mutable std::vector<KeptItem> keptAcrossDeletion_;  // under mutex_
     std::atomic<bool> readOnly_{false};
     std::atomic<bool> writesHeld_{false};
 };

@@ -12,39 +12,55 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 
-// UTF-16LE bytes as wide characters (UTF-16 on Windows, UTF-32 elsewhere).
-// An odd last byte or a lone surrogate gives false.
+// What stands for bytes that are no UTF-16 character (an odd last byte, a
+// lone surrogate) in what a read-only run shows: the full-width question
+// mark "？" (U+FF1F, GBK A3 BF). GBK has no replacement character; a plain
+// "?" would pass for one the file holds, and in a web address it would start
+// a query where the file has none, whereas "？" is never part of an address
+// as browse mode hands it over. Such a file is never written, so the mark
+// never reaches the disk.
+constexpr wchar_t kNoCharacter = 0xFF1F;
+
+// UTF-16LE bytes as wide characters (UTF-16 on Windows, UTF-32 elsewhere),
+// every unit that is not a character (a lone surrogate, an odd last byte)
+// as kNoCharacter. False when there was such a unit.
 bool Utf16LeToWide(std::string_view bytes, std::wstring& wide) {
-    if (bytes.size() % 2 != 0)
-        return false;
     wide.clear();
-    wide.reserve(bytes.size() / 2);
-    for (size_t i = 0; i < bytes.size(); i += 2) {
-        const unsigned unit =
-            static_cast<unsigned char>(bytes[i]) |
-            (static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8);
-        if constexpr (sizeof(wchar_t) == 2) {
-            wide.push_back(static_cast<wchar_t>(unit));
-            continue;
+    wide.reserve(bytes.size() / 2 + 1);
+    auto unitAt = [&bytes](size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) |
+               (static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8);
+    };
+    bool whole = true;
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const unsigned unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+            const unsigned low = unitAt(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                if constexpr (sizeof(wchar_t) == 2) {
+                    wide.push_back(static_cast<wchar_t>(unit));
+                    wide.push_back(static_cast<wchar_t>(low));
+                } else {
+                    wide.push_back(
+                        static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
+                }
+                i += 2;
+                continue;
+            }
         }
-        if (unit >= 0xDC00 && unit <= 0xDFFF)
-            return false;
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 3 >= bytes.size())
-                return false;
-            const unsigned low =
-                static_cast<unsigned char>(bytes[i + 2]) |
-                (static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 3])) << 8);
-            if (low < 0xDC00 || low > 0xDFFF)
-                return false;
-            wide.push_back(
-                static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
-            i += 2;
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            wide.push_back(kNoCharacter);
+            whole = false;
             continue;
         }
         wide.push_back(static_cast<wchar_t>(unit));
     }
-    return true;
+    if (i < bytes.size()) {
+        wide.push_back(kNoCharacter);
+        whole = false;
+    }
+    return whole;
 }
 
 void AppendUnit(std::string& out, unsigned unit) {

@@ -24,7 +24,9 @@ struct DecodedFile {
 
 // Decodes a file's bytes. `exact` is false when the file holds something GBK
 // cannot hold (a character outside GBK, a broken UTF-16 or UTF-8 sequence):
-// such a file must not be written back from its decoded form.
+// such a file must not be written back from its decoded form, but what it
+// decodes to can be shown (a character outside GBK as "?", what is no UTF-16
+// character, such as an odd last byte, as "？").
 DecodedFile DecodeFile(std::string bytes);
 
 // The bytes to store for GBK text in the given encoding (mark included).

@@ -64,27 +64,21 @@ class NameTable {
 
     // As Find; also sets *stored to the name as it was added (its spelling).
     const Value* FindWithName(std::string_view name, std::string_view* stored) const {
-        if (slots_.empty()) {
-            const Entry* entry = FindInOrder(name);
-            if (entry != nullptr && stored != nullptr)
-                *stored = entry->name;
-            return entry == nullptr ? nullptr : &entry->value;
-        }
-        const uint32_t hash = Hash(name);
-        for (size_t i = hash & (slots_.size() - 1); slots_[i].entry != 0;
-             i = (i + 1) & (slots_.size() - 1)) {
-            const Entry& entry = entries_[slots_[i].entry - 1];
-            if (slots_[i].hash == hash && SameName(entry.name, name)) {
-                if (stored != nullptr)
-                    *stored = entry.name;
-                return &entry.value;
-            }
-        }
-        return nullptr;
+        const Entry* entry = Lookup(name);
+        if (entry == nullptr)
+            return nullptr;
+        if (stored != nullptr)
+            *stored = entry->name;
+        return &entry->value;
     }
     Value* FindWithName(std::string_view name, std::string_view* stored) {
         return const_cast<Value*>(static_cast<const NameTable&>(*this).FindWithName(name, stored));
     }
+
+    // The name's entry, so that it can stand for another spelling of the
+    // same name and another value (a line that takes a removed one's place);
+    // null when the name is not held.
+    Entry* FindEntry(std::string_view name) { return const_cast<Entry*>(Lookup(name)); }
 
     // In the order the names were added.
     const std::vector<Entry>& Entries() const { return entries_; }
@@ -98,6 +92,19 @@ class NameTable {
     };
 
     static uint32_t Hash(std::string_view name) { return static_cast<uint32_t>(NameHash{}(name)); }
+
+    const Entry* Lookup(std::string_view name) const {
+        if (slots_.empty())
+            return FindInOrder(name);
+        const uint32_t hash = Hash(name);
+        for (size_t i = hash & (slots_.size() - 1); slots_[i].entry != 0;
+             i = (i + 1) & (slots_.size() - 1)) {
+            const Entry& entry = entries_[slots_[i].entry - 1];
+            if (slots_[i].hash == hash && SameName(entry.name, name))
+                return &entry;
+        }
+        return nullptr;
+    }
 
     const Entry* FindInOrder(std::string_view name) const {
         for (const Entry& entry : entries_) {

@@ -30,12 +30,18 @@ void ProfileEditor::Parse(std::string_view bytes) {
     deferredCount_ = 0;
     lines_.clear();
     lines_.reserve(EstimateLines(bytes));
-    ForEachLine(bytes, [this](const Line& line) { lines_.push_back(line); });
+    loneCr_ = false;
+    ForEachLine(bytes, [this](const Line& line) {
+        loneCr_ = loneCr_ || line.end == "\r";
+        lines_.push_back(line);
+    });
 }
 
 void ProfileEditor::IndexSection() {
     names_.Clear();
     added_.clear();
+    shadowing_.clear();
+    header_ = -1;
     size_t i = 0;
     bool found = section_.empty();
     int64_t header = -1;
@@ -47,6 +53,7 @@ void ProfileEditor::IndexSection() {
         }
     }
     sectionExists_ = found;
+    header_ = header;
     if (!found) {
         addAfter_ = static_cast<int64_t>(lines_.size()) - 1;
         return;
@@ -59,10 +66,13 @@ void ProfileEditor::IndexSection() {
             break;
         if (meaning.kind == LineKind::Entry) {
             // The first line of a name is the one reads and writes see.
-            names_.Add(meaning.name, static_cast<LineRef>(i));
+            if (!names_.Add(meaning.name, static_cast<LineRef>(i)))
+                shadowing_.push_back(*names_.Find(meaning.name));
             addAfter_ = static_cast<int64_t>(i);
         }
     }
+    std::sort(shadowing_.begin(), shadowing_.end());
+    shadowing_.erase(std::unique(shadowing_.begin(), shadowing_.end()), shadowing_.end());
 }
 
 std::string_view ProfileEditor::Store(std::string_view a, std::string_view b, std::string_view c,
@@ -88,6 +98,17 @@ std::string_view ProfileEditor::Store(std::string_view a, std::string_view b, st
 }
 
 void ProfileEditor::Add(std::string_view line) {
+    // New lines go after the section's last entry: when that one and every
+    // line added so far were removed in this batch, after the last entry
+    // that stays (or the header), as a write after the removals would.
+    if (addAfter_ >= 0 && IsRemoved(lines_[static_cast<size_t>(addAfter_)]) &&
+        std::all_of(added_.begin(), added_.end(), IsRemoved)) {
+        do {
+            --addAfter_;
+        } while (addAfter_ > header_ &&
+                 (IsRemoved(lines_[static_cast<size_t>(addAfter_)]) ||
+                  Classify(lines_[static_cast<size_t>(addAfter_)].text).kind != LineKind::Entry));
+    }
     // A line after the file's last line: that line needs an end first.
     if (added_.empty() && addAfter_ >= 0 && lines_[static_cast<size_t>(addAfter_)].end.empty())
         lines_[static_cast<size_t>(addAfter_)].end = kCrLf;
@@ -105,7 +126,11 @@ void ProfileEditor::Write(std::string_view key, std::string_view value) {
     // writes. The program's own keys and values never do this.
     bool rescan = false;
     std::string_view spelling;
-    if (const LineRef* found = names_.FindWithName(TrimTrailingBlanks(key), &spelling)) {
+    LineRef* found = names_.FindWithName(TrimTrailingBlanks(key), &spelling);
+    // A key removed in this batch is a new key when it is written again.
+    if (found != nullptr && IsRemoved(At(*found)))
+        found = nullptr;
+    if (found != nullptr) {
         Line& line = At(*found);
         // A deferred line still holds its old text: its value is never the
         // one to compare with (the write goes through).
@@ -135,18 +160,83 @@ void ProfileEditor::Write(std::string_view key, std::string_view value) {
         const LineMeaning meaning = Classify(text);
         if (HasLineBreak(text) || meaning.kind != LineKind::Entry) {
             rescan = true;
-        } else {
-            // Indexed under the name it reads back as ("a=b" as key gives "a").
-            names_.Add(meaning.name, ~static_cast<LineRef>(added_.size() - 1));
+        } else if (!names_.Add(meaning.name, ~static_cast<LineRef>(added_.size() - 1))) {
+            // Indexed under the name it reads back as ("a=b" as key gives
+            // "a"). A name held already stands for this line, spelled as
+            // here, if its line was removed in this batch; otherwise (a key
+            // spelled otherwise, " 2" for "2") its line now hides this one.
+            auto& entry = *names_.FindEntry(meaning.name);
+            const LineRef first = entry.value;
+            if (IsRemoved(At(first))) {
+                entry.name = meaning.name;
+                entry.value = ~static_cast<LineRef>(added_.size() - 1);
+            } else {
+                const auto at = std::lower_bound(shadowing_.begin(), shadowing_.end(), first);
+                if (at == shadowing_.end() || *at != first)
+                    shadowing_.insert(at, first);
+            }
         }
     }
     changed_ = true;
-    if (rescan) {
-        MakeDeferredLines();
-        std::string next = Result();
-        source_ = std::move(next);
-        Parse(source_);
-        IndexSection();
+    if (rescan)
+        Rescan();
+}
+
+void ProfileEditor::Rescan() {
+    MakeDeferredLines();
+    std::string next = Result();
+    source_ = std::move(next);
+    Parse(source_);
+    IndexSection();
+}
+
+const Line* ProfileEditor::LiveNeighbour(LineRef ref, bool after) const {
+    // Lines in the order they are written: lines_ up to addAfter_, then
+    // added_, then the rest of lines_.
+    const size_t before = static_cast<size_t>(addAfter_ + 1);
+    const size_t count = lines_.size() + added_.size();
+    auto at = [&](size_t p) -> const Line& {
+        if (p < before)
+            return lines_[p];
+        if (p < before + added_.size())
+            return added_[p - before];
+        return lines_[p - added_.size()];
+    };
+    size_t p = ref >= 0
+                   ? (static_cast<size_t>(ref) < before ? static_cast<size_t>(ref)
+                                                        : static_cast<size_t>(ref) + added_.size())
+                   : before + static_cast<size_t>(~ref);
+    while (after ? p + 1 < count : p > 0) {
+        p = after ? p + 1 : p - 1;
+        if (!IsRemoved(at(p)))
+            return &at(p);
+    }
+    return nullptr;
+}
+
+void ProfileEditor::Remove(std::string_view key) {
+    LineRef* found = names_.Find(TrimTrailingBlanks(key));
+    if (found == nullptr || IsRemoved(At(*found)))
+        return;
+    const LineRef ref = *found;
+    if (std::binary_search(shadowing_.begin(), shadowing_.end(), ref)) {
+        Write(key, {});
+        return;
+    }
+    Undefer(ref);
+    Line& line = At(ref);
+    line.text = {};
+    line.end = {};
+    changed_ = true;
+    // A line ended by a lone CR, then (with this one gone) a blank line
+    // ended by LF: the two ends now read as one CR LF, and the lines
+    // change under the index. Only a file with lone CRs needs the look.
+    if (loneCr_) {
+        const Line* before = LiveNeighbour(ref, false);
+        const Line* after = LiveNeighbour(ref, true);
+        if (before != nullptr && before->end == "\r" && after != nullptr && after->text.empty() &&
+            after->end.substr(0, 1) == "\n")
+            Rescan();
     }
 }
 
@@ -165,7 +255,8 @@ void ProfileEditor::WriteLater(std::string_view key, std::string_view value, uin
     const std::string_view stored = TrimLeadingBlanks(value);
     std::string_view spelling;
     const LineRef* found = names_.FindWithName(TrimTrailingBlanks(key), &spelling);
-    if (!remake_ || found == nullptr || *found < 0) {
+    if (!remake_ || found == nullptr || *found < 0 ||
+        IsRemoved(lines_[static_cast<size_t>(*found)])) {
         Write(key, value);
         return;
     }

@@ -6,7 +6,8 @@
 //  - a new key goes, as "key=value" CR LF, right after the last non-blank
 //    line of the section, or right after its header if it has none;
 //  - a new section goes, as "[section]" CR LF, at the end of the file;
-//  - writing the value a key already has changes nothing.
+//  - writing the value a key already has changes nothing;
+//  - a removed key's line goes, line end and all (see Remove).
 // Every other line keeps its bytes and its line end; a last line without a
 // line end gets CR LF only when a line is added after it.
 //
@@ -48,6 +49,14 @@ class ProfileEditor {
     void SetRemake(Remake remake) { remake_ = std::move(remake); }
     void WriteLater(std::string_view key, std::string_view value, uint32_t token);
     bool HasDeferred() const { return deferredCount_ > 0; }
+
+    // The key's line leaves the file, as a removal on its own would leave it
+    // (a later write of the name adds a new line at the section's end). A
+    // key the section does not hold is no change. When another line of the
+    // same name follows in the section (one no read has ever seen), the
+    // line is emptied ("key=") instead: the hidden line stays hidden rather
+    // than being read under the key from then on.
+    void Remove(std::string_view key);
     // The file after the writes, deferred lines made as they go, handed to
     // sink piece by piece. False when the sink refused a piece, or when a
     // remade value would change the file's structure (a line break).
@@ -78,11 +87,22 @@ class ProfileEditor {
     std::vector<Line> lines_;
     std::vector<Line> added_;  // new lines, all placed after lines_[addAfter_]
     int64_t addAfter_ = -1;    // -1: at the very top
+    int64_t header_ = -1;      // the section's header line; -1: none (or the top part)
     bool sectionExists_ = false;
     bool changed_ = false;
     // The line of each name. What it holds is read from the line when a
     // write finds it: a table of 100,000 names stays half the size.
     NameTable<LineRef> names_;
+    // The first lines of names that have a later line of the same name in
+    // the section (rare: a file edited by hand), ascending.
+    std::vector<LineRef> shadowing_;
+    static bool IsRemoved(const Line& line) { return line.text.empty() && line.end.empty(); }
+    // The nearest line before (or after) ref in the file as written that is
+    // not removed; null when there is none.
+    const Line* LiveNeighbour(LineRef ref, bool after) const;
+    bool loneCr_ = false;  // a line of the parsed bytes ends in a lone CR
+    // Makes the file as it now stands and parses and indexes it again.
+    void Rescan();
     // Makes every deferred line now (before a rescan).
     void MakeDeferredLines();
     bool IsDeferred(LineRef ref) const;

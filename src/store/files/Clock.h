@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace hetian {
 
@@ -13,6 +14,10 @@ struct LocalTime {
 // Seconds since 1970-01-01 00:00 of a local time taken as a plain calendar
 // count (no time zone): enough to compare two local times and to subtract.
 int64_t CalendarSeconds(const LocalTime& t);
+
+// The local time of a moment (a file's write time, say), as the system
+// clock gives local times.
+LocalTime LocalTimeOf(std::time_t moment);
 
 class ClockPort {
   public:

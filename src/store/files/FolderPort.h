@@ -1,16 +1,23 @@
 // What the backups need of a folder beyond reading and replacing files: make
-// it, list its files, remove one. A port, so tests run it in memory.
+// it, list its files (with their sizes and last write times), remove one. A
+// port, so tests run it in memory.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
+#include "store/files/Clock.h"
+
 namespace hetian {
 
 struct FolderEntry {
     std::filesystem::path name;  // the file's name, without the folder
     uint64_t size = 0;
+    // When the file was last written, in local time as the clock port
+    // gives it; hasWriteTime false when the folder could not say.
+    bool hasWriteTime = false;
+    LocalTime written;
 };
 
 class FolderPort {

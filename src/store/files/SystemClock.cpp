@@ -18,20 +18,21 @@ int64_t CalendarSeconds(const LocalTime& t) {
     return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
+LocalTime LocalTimeOf(std::time_t moment) {
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &moment);
+#else
+    localtime_r(&moment, &tm);
+#endif
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
 namespace {
 
 class LocalClock : public ClockPort {
   public:
-    LocalTime Now() override {
-        const std::time_t now = std::time(nullptr);
-        std::tm tm{};
-#ifdef _WIN32
-        localtime_s(&tm, &now);
-#else
-        localtime_r(&now, &tm);
-#endif
-        return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-    }
+    LocalTime Now() override { return LocalTimeOf(std::time(nullptr)); }
 };
 
 }  // namespace

@@ -94,6 +94,11 @@ StoredLayout ReadStoredLayout(const DataFile::Snapshot& stored) {
     return layout;
 }
 
+void KeepLayoutAcrossDeletion(DataFile& file) {
+    file.KeepAcrossDeletion(texts::kLayoutSection, {texts::kKeyColumnWidths, texts::kKeyColumnOrder,
+                                                    texts::kKeyWindowRect, texts::kKeyMaximised});
+}
+
 bool StoreLayout(DataFile& file, const ColumnLayout& columns, const WindowBox& window) {
     const int box[] = {window.left, window.top, window.width, window.height};
     const std::vector<DataFile::Item> items = {

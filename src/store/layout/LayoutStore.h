@@ -40,5 +40,8 @@ ColumnLayout DefaultColumnLayout();
 StoredLayout ReadStoredLayout(const DataFile::Snapshot& stored);
 // Writes the section's four keys in one replacement; other sections stay.
 bool StoreLayout(DataFile& file, const ColumnLayout& columns, const WindowBox& window);
+// The four keys go back into a data file deleted while the program runs
+// (DataFile::KeepAcrossDeletion); before the start-up snapshot.
+void KeepLayoutAcrossDeletion(DataFile& file);
 
 }  // namespace hetian

@@ -156,6 +156,11 @@ bool StoreTotals(DataFile& file, const StoredTotals& totals) {
                                              {texts::kKeyNetProfit, totals.netProfit}});
 }
 
+void KeepTotalsAcrossDeletion(DataFile& file) {
+    file.KeepAcrossDeletion(texts::kSection,
+                            {texts::kKeyIncome, texts::kKeyExpense, texts::kKeyNetProfit});
+}
+
 bool GridSaver::SaveGrid() {
     std::lock_guard<std::mutex> one_at_a_time(saving_);
     // The row count is read twice, as the save always has: once for "总数"
@@ -163,14 +168,15 @@ bool GridSaver::SaveGrid() {
     // beyond the stored count (and counted by the next save).
     const int count = grid_.RowCount();
     const int rows = grid_.RowCount();
-    // Row keys beyond the rows written are emptied: their lines are kept
-    // (or loaded) already, in the file or in this same replacement.
-    std::vector<int32_t> beyond;
-    for (int32_t r = rows + 1; r <= kept_.rowsWritten; ++r) beyond.push_back(r);
+    // Row keys beyond the rows written leave the file: their lines are kept
+    // (or loaded) already, in the file or in this same replacement, so the
+    // section ends as a save of this many rows into a new file would.
+    std::vector<Text> beyond;
+    for (int32_t r = rows + 1; r <= kept_.rowsWritten; ++r) beyond.push_back(IntToText(r));
     for (auto it = std::upper_bound(kept_.rowKeysOnDisk.begin(), kept_.rowKeysOnDisk.end(),
                                     std::max(rows, kept_.rowsWritten));
          it != kept_.rowKeysOnDisk.end(); ++it)
-        beyond.push_back(*it);
+        beyond.push_back(IntToText(*it));
     std::vector<DataFile::SectionItems> sections;
     const size_t keptItems = kept_.toClear.size() + kept_.toKeep.size();
     if (keptItems > 0) {
@@ -187,20 +193,17 @@ bool GridSaver::SaveGrid() {
     }
     // Each row's line is made while the file is being changed, straight from
     // the grid: cells 1 to 19, each followed by "|".
-    sections.push_back({texts::kSection, static_cast<size_t>(rows) + 1 + beyond.size(),
+    sections.push_back({texts::kSection, static_cast<size_t>(rows) + 1,
                         [&](size_t i, Text& key, Text& value) {
                             if (i == 0) {
                                 key = texts::kKeyCount;
                                 value = IntToText(static_cast<int32_t>(count));
                                 return;
                             }
-                            if (i > static_cast<size_t>(rows)) {
-                                key = IntToText(beyond[i - rows - 1]);
-                                return;
-                            }
                             key = IntToText(static_cast<int32_t>(i));
                             grid_.AppendJoinedCells(static_cast<int>(i - 1), 1, '|', value);
-                        }});
+                        },
+                        std::move(beyond)});
     if (!file_.WriteSections(sections))
         return false;
     kept_ = KeptRowsWork{};

@@ -27,7 +27,7 @@ struct LoadedRows {
 // What a save must do besides writing the rows, so that no stored line is
 // lost: lines to add to the kept section (their write at start failed), kept
 // lines that loaded as rows (they leave the section), and the row keys the
-// file has beyond the rows written (emptied, as their lines are kept or
+// file has beyond the rows written (removed, as their lines are kept or
 // loaded; a later start would otherwise keep or load them again).
 struct KeptRowsWork {
     std::vector<DataFile::Item> toKeep;
@@ -63,6 +63,9 @@ StoredTotals LoadTotals(const DataFile::Snapshot& stored);
 
 // Writes the three totals in one replacement of the file; true when written.
 bool StoreTotals(DataFile& file, const StoredTotals& totals);
+// The three totals go back into a data file deleted while the program runs
+// (DataFile::KeepAcrossDeletion); before the start-up snapshot.
+void KeepTotalsAcrossDeletion(DataFile& file);
 
 // Writes the grid: "总数" first, then row r - 1 under the key r, in one
 // replacement of the file. One save runs at a time; a second waits for the

@@ -1,3 +1,4 @@
+// AutosavePolicy: when a quiet spell or the longest wait makes a save due.
 #include "ledger/Autosave.h"
 
 namespace hetian {

@@ -1,3 +1,5 @@
+// Where each blank-separated part of a strip caption goes, and how far it
+// moves left to end before the next box or link.
 #include "ledger/CaptionSegments.h"
 
 #include <algorithm>

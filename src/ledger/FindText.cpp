@@ -1,3 +1,5 @@
+// FindCell: the next (or previous) cell holding a text, ASCII case folded,
+// matched at GBK character boundaries only.
 #include "ledger/FindText.h"
 
 #include <array>

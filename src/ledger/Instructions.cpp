@@ -1,3 +1,5 @@
+// ToggleInstructions: the usage panel shown or hidden, its state read from
+// the button's caption.
 #include "ledger/Instructions.h"
 
 #include "core/Texts.h"

@@ -1,3 +1,5 @@
+// LedgerApp: the facade's verbs, the start-up load, the workers of the
+// buttons and the autosave, and the saves at close.
 #include "ledger/LedgerApp.h"
 
 #include <utility>

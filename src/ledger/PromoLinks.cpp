@@ -1,3 +1,4 @@
+// OpenPromoLink: a link label's address handed to the shell as a web address.
 #include "ledger/PromoLinks.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// ResizeGrid: the grid's right and bottom edges put on the client area's.
 #include "ledger/ResizeGrid.h"
 
 #include <algorithm>

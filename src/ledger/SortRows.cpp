@@ -1,3 +1,5 @@
+// SortRows: the order of the rows by one column (values, dates, collated
+// texts), stable, and the rows put in that order.
 #include "ledger/SortRows.h"
 
 #include <algorithm>

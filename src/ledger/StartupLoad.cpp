@@ -1,3 +1,5 @@
+// OpenDataFile: the writer lock and the first read of the data file, with
+// the question (重试 / 只读打开 / 退出) when either fails.
 #include "ledger/StartupLoad.h"
 
 #include <chrono>

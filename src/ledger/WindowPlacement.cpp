@@ -1,3 +1,5 @@
+// PlaceOnMonitors: a remembered window moved onto the nearest monitor when
+// its title bar would be out of reach.
 #include "ledger/WindowPlacement.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// ChoiceBox: the system message box, its buttons renamed by a hook as it
+// opens.
 #include "win32/ChoiceBox.h"
 
 #include <windows.h>

@@ -1,3 +1,5 @@
+// DataDialogs: the common file dialogs, the backup list and the modeless
+// find box, each dialog procedure run through the guard.
 #include "win32/DataDialogs.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// FileLog: dated UTF-8 lines appended to 禾田账本.log, started over past 1 MB.
 #include "win32/FileLog.h"
 
 #include <windows.h>

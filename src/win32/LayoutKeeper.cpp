@@ -1,3 +1,5 @@
+// LayoutKeeper: the column widths and order and the window's place read
+// from [界面] and applied, and read back from the window to be stored.
 #include "win32/LayoutKeeper.h"
 
 #include <commctrl.h>

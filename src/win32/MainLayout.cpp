@@ -1,3 +1,4 @@
+// The layout table at 96 DPI and its scaling to another DPI, edge by edge.
 #include "win32/MainLayout.h"
 
 #include <commctrl.h>

@@ -1,3 +1,5 @@
+// MainWindow: the window procedure's table, the controls and their ports,
+// the owner-data grid's text, the close and the end of the session.
 #include "win32/MainWindow.h"
 
 #include <commctrl.h>

@@ -1,3 +1,5 @@
+// StripCaptions: the strip labels painted part by part at the places
+// CaptionSegments gives them.
 #include "win32/StripCaptions.h"
 
 #include <commctrl.h>

@@ -1,3 +1,5 @@
+// UiQueue: a locked list of work, one waiting message at a time, dropped
+// once the window is gone.
 #include "win32/UiQueue.h"
 
 #include <utility>

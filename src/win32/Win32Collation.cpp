@@ -1,3 +1,4 @@
+// Win32Collation: zh-CN sort keys from LCMapStringEx, compared as bytes.
 #include "win32/Win32Collation.h"
 
 #include <windows.h>

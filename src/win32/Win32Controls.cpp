@@ -1,3 +1,5 @@
+// WindowControl and ListGridView: the control ports over real windows and
+// the owner-data list view.
 #include "win32/Win32Controls.h"
 
 #include <commctrl.h>

@@ -1,3 +1,5 @@
+// MessageBoxes, ShellOpen and ThreadStarter: the message, shell and worker
+// ports over the system.
 #include "win32/Win32Services.h"
 
 #include <objbase.h>

@@ -1,3 +1,5 @@
+// Win32SkinPorts: the skin catalogue from the resources, the engine file
+// written beside the program, and the engine loaded by its full path.
 #include "win32/Win32Skins.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// WindowFonts: the main window's fonts made at one DPI, the summary font
+// sized to its box.
 #include "win32/WindowFonts.h"
 
 #include <cwchar>

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/win32/Handles.h"
 #include "support/FakePorts.h"
 #include "win32/GridPaint.h"
 #include "win32/MainWindow.h"
@@ -91,6 +92,55 @@ inline int TextWidthOf(HWND control) {
     ReleaseDC(control, dc);
     return size.cx;
 }
+
+// A window as it paints its client area (WM_PRINTCLIENT) into a bitmap,
+// first filled with `under`: where the window paints nothing, `under` shows.
+class WindowPicture {
+  public:
+    explicit WindowPicture(HWND window, COLORREF under = RGB(255, 0, 255),
+                           LPARAM what = PRF_CLIENT | PRF_ERASEBKGND) {
+        RECT client{};
+        GetClientRect(window, &client);
+        width_ = client.right;
+        height_ = client.bottom;
+        pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), under);
+        if (width_ <= 0 || height_ <= 0)
+            return;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width_;
+        info.bmiHeader.biHeight = -height_;  // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        WindowDC screen(nullptr);
+        void* bits = nullptr;
+        Bitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        MemoryDC dc(CreateCompatibleDC(screen.Get()));
+        if (!bitmap || !dc)
+            return;
+        {
+            SelectedObject selected(dc.Get(), bitmap.Get());
+            Brush fill(CreateSolidBrush(under));
+            FillRect(dc.Get(), &client, fill.Get());
+            SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), what);
+            GdiFlush();
+        }
+        const auto* dib = static_cast<const DWORD*>(bits);  // 0x00RRGGBB
+        for (size_t i = 0; i < pixels_.size(); ++i)
+            pixels_[i] = RGB((dib[i] >> 16) & 0xFF, (dib[i] >> 8) & 0xFF, dib[i] & 0xFF);
+    }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // The pixel at (x, y) of the client area, as a COLORREF.
+    COLORREF At(int x, int y) const {
+        return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) +
+                       static_cast<size_t>(x)];
+    }
+
+  private:
+    int width_ = 0, height_ = 0;
+    std::vector<COLORREF> pixels_;
+};
 
 // A cell's text as the list view shows it (the grid is owner-data, so this
 // asks the window, which asks the model).
@@ -310,14 +360,13 @@ class GridWindowTest : public ::testing::Test {
         return pixel;
     }
     // The frame lies one pixel inside the cell's edges (the grid lines):
-    // black at the middle of each of its sides.
+    // in the look's frame colour at the middle of each of its sides.
     bool FramedAt(int row, int column) {
         const RECT r = CellRect(row, column);
         const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
-        return PixelAt(r.left + 1, midY) == kCurrentCellFrame &&
-               PixelAt(r.right - 2, midY) == kCurrentCellFrame &&
-               PixelAt(midX, r.top + 1) == kCurrentCellFrame &&
-               PixelAt(midX, r.bottom - 2) == kCurrentCellFrame;
+        const COLORREF frame = ColourRefOf(CurrentCellFrameIn(GridLookOf(Grid())));
+        return PixelAt(r.left + 1, midY) == frame && PixelAt(r.right - 2, midY) == frame &&
+               PixelAt(midX, r.top + 1) == frame && PixelAt(midX, r.bottom - 2) == frame;
     }
 
     void PutClipboard(const std::wstring& text) {

@@ -11,6 +11,7 @@
 #include "win32/AppMessages.h"
 #include "win32/Dpi.h"
 #include "win32/GridMenu.h"
+#include "win32/HeaderPaint.h"
 #include "win32/MainLayout.h"
 #include "win32/StripCaptions.h"
 #include "win32/SummaryLook.h"
@@ -435,6 +436,13 @@ LRESULT MainWindow::OnGridMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     LRESULT handled = 0;
     if (gridInput_ && gridInput_->OnGridMessage(message, wParam, lParam, &handled))
         return handled;
+    if (message == WM_NOTIFY) {
+        // The header's items in the program's own look (a skin's header is
+        // the engine's, which answers before this is asked).
+        const auto& notice = *reinterpret_cast<const NMHDR*>(lParam);
+        if (notice.code == NM_CUSTOMDRAW && notice.hwndFrom == ListView_GetHeader(hwnd))
+            return PaintHeader(reinterpret_cast<const NMCUSTOMDRAW&>(notice), dpi_);
+    }
     if (message == WM_PAINT) {
         gridPainting_ = true;
         paintRow_ = -1;

@@ -299,6 +299,17 @@ TEST_F(GridLookWindowTest, EveryCellReadsAndStandsOutInEveryLook) {
     }
 }
 
+TEST_F(GridLookWindowTest, HeaderShowsWholeCaptionsAndTheSortArrowInEveryLook) {
+    FillRows(3);
+    ClickHeader(6);  // 投资金额, whose caption the arrow once cut to "投..."
+    ASSERT_EQ(App().Data().CurrentSort().column, 6);
+    ExpectHeaderReads("the program's own look", 6);
+    for (int n = 1; n <= kSkinCount; ++n) {
+        NextLook();
+        ExpectHeaderReads("skin " + std::to_string(n), 6);
+    }
+}
+
 TEST_F(GridLookWindowTest, RowsHaveNoImage) {
     FillRows(3);
     for (int row = 0; row < 3; ++row) {

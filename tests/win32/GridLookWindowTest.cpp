@@ -79,88 +79,6 @@ Ink InkIn(const WindowPicture& picture, RECT r) {
     return ink;
 }
 
-// The pixels of one colour inside a rectangle, as rows of '#' and '.',
-// trimmed to where that colour is: the shape of a text drawn in it.
-std::vector<std::string> ShapeOf(const WindowPicture& picture, RECT r, COLORREF colour) {
-    int left = r.right, right = r.left, top = r.bottom, bottom = r.top;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (picture.At(x, y) == colour) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-    std::vector<std::string> rows;
-    for (int y = top; y < bottom; ++y) {
-        std::string row;
-        for (int x = left; x < right; ++x) row += picture.At(x, y) == colour ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// A text drawn alone in black on white in the font, far from any edge: the
-// shape it has when nothing cuts it.
-class WholeText {
-  public:
-    WholeText(HFONT font, const std::wstring& text) {
-        WindowDC screen(nullptr);
-        SelectedObject measuring(screen.Get(), font);
-        SIZE size{};
-        GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
-        width_ = size.cx + 40;
-        height_ = size.cy + 40;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width_;
-        info.bmiHeader.biHeight = -height_;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        Bitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        MemoryDC dc(CreateCompatibleDC(screen.Get()));
-        SelectedObject selectedBitmap(dc.Get(), bitmap.Get());
-        SelectedObject selectedFont(dc.Get(), font);
-        RECT all{0, 0, width_, height_};
-        FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        SetTextColor(dc.Get(), RGB(0, 0, 0));
-        SetBkMode(dc.Get(), TRANSPARENT);
-        TextOutW(dc.Get(), 20, 20, text.c_str(), static_cast<int>(text.size()));
-        GdiFlush();
-        const auto* dib = static_cast<const DWORD*>(bits);
-        int left = width_, right = 0, top = height_, bottom = 0;
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x)
-                if ((dib[y * width_ + x] & 0xFFFFFF) == 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x + 1);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y + 1);
-                }
-        for (int y = top; y < bottom; ++y) {
-            std::string row;
-            for (int x = left; x < right; ++x)
-                row += (dib[y * width_ + x] & 0xFFFFFF) == 0 ? '#' : '.';
-            shape_.push_back(row);
-        }
-        advance_ = size.cx;
-    }
-    const std::vector<std::string>& Shape() const { return shape_; }
-    int InkWidth() const { return shape_.empty() ? 0 : static_cast<int>(shape_[0].size()); }
-    int Advance() const { return advance_; }
-
-  private:
-    int width_ = 0, height_ = 0, advance_ = 0;
-    std::vector<std::string> shape_;
-};
-
-std::string Picture(const std::vector<std::string>& shape) {
-    std::string text;
-    for (const std::string& row : shape) text += "\n" + row;
-    return text;
-}
-
 class GridLookWindowTest : public GridWindowTest {
   protected:
     static void SetUpTestSuite() { DeclareDpiAwareness(); }
@@ -256,7 +174,7 @@ class GridLookWindowTest : public GridWindowTest {
             hdi.pszText = caption;
             hdi.cchTextMax = 64;
             SendMessageW(header, HDM_GETITEMW, c, reinterpret_cast<LPARAM>(&hdi));
-            const WholeText whole(font, caption);
+            const TextAlone whole(font, caption);
             if (whole.Advance() + 2 * padding > item.right - item.left)
                 continue;  // does not fit: an ellipsis may stand for its end
             SCOPED_TRACE(::testing::Message() << "column " << c);
@@ -266,26 +184,24 @@ class GridLookWindowTest : public GridWindowTest {
             EXPECT_GE(Contrast(ink.text, ink.back), 4.5)
                 << "caption " << Hex(ink.text) << " on " << Hex(ink.back);
             // The caption: its ink from its first column on, as wide as it
-            // is when nothing cuts it.
-            const std::vector<std::string> shape = ShapeOf(picture, inside, ink.text);
-            ASSERT_FALSE(shape.empty());
-            std::vector<std::string> captionPart;
-            for (const std::string& row : shape)
-                captionPart.push_back(row.substr(0, static_cast<size_t>(whole.InkWidth())));
-            while (!captionPart.empty() && captionPart.back().find('#') == std::string::npos)
-                captionPart.pop_back();
-            while (!captionPart.empty() && captionPart.front().find('#') == std::string::npos)
-                captionPart.erase(captionPart.begin());
-            EXPECT_EQ(Picture(captionPart), Picture(whole.Shape())) << "the caption is whole";
-            // Right of it, the arrow in the caption's colour, and only there.
-            int beside = 0;
-            for (const std::string& row : shape)
-                for (size_t x = static_cast<size_t>(whole.InkWidth()) + 1; x < row.size(); ++x)
-                    beside += row[x] == '#';
+            // is when nothing cuts it; right of it the arrow, in its colour.
+            auto inCaptionColour = [&](COLORREF p) { return p == ink.text; };
+            const InkShape all = InkShapeIn(picture, inside, inCaptionColour);
+            ASSERT_FALSE(all.Empty());
+            RECT captionPart = all.box;
+            captionPart.right = std::min(all.box.right, all.box.left + whole.InkWidth());
+            const InkShape shown = InkShapeIn(picture, captionPart, inCaptionColour);
+            EXPECT_EQ(Drawn(shown.rows), Drawn(whole.Shape())) << "the caption is whole";
+            RECT right = all.box;
+            right.left = captionPart.right + 1;
+            const InkShape beside = InkShapeIn(picture, right, inCaptionColour);
+            int arrow = 0;
+            for (const std::string& row : beside.rows)
+                arrow += static_cast<int>(std::count(row.begin(), row.end(), '#'));
             if (c == sorted)
-                EXPECT_GE(beside, 6) << "the sort arrow beside the caption";
+                EXPECT_GE(arrow, 6) << "the sort arrow beside the caption";
             else
-                EXPECT_EQ(beside, 0) << "no arrow on a column not sorted";
+                EXPECT_EQ(arrow, 0) << "no arrow on a column not sorted";
         }
     }
 };

@@ -113,6 +113,23 @@ TEST(GridColoursTest, TextThatDoesNotReadOnItsLookIsBlackOrWhite) {
     }
 }
 
+TEST(GridColoursTest, ATintIsTakenBackAsFarAsTheTextNeeds) {
+    // Grey text that reads on white at 5.1:1 but not on the full tints: each
+    // background has less of its tint, and the text still reads on it.
+    const GridLook look{{110, 110, 110}, kWhite, kWineHighlight};
+    const CellState states[] = {{true, true, false}, {true, false, false}, {false, false, true}};
+    const double shares[] = {kFocusedSelectionShare, kUnfocusedSelectionShare, kMarkShare};
+    const SkinColour tints[] = {kWineHighlight, look.text, kMarkTint};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CellColours c = CellColoursIn(look, states[i]);
+        EXPECT_GE(ContrastRatio(c.text, c.back), kGridTextContrast);
+        EXPECT_LT(ContrastRatio(c.text, Mix(kWhite, tints[i], shares[i])), kGridTextContrast)
+            << "the full tint would not read";
+        EXPECT_NE(c.back, kWhite) << "some of the tint is kept";
+    }
+}
+
 TEST(GridColoursTest, MixGoesFromOneColourToTheOther) {
     EXPECT_EQ(Mix(kBlack, kWhite, 0.0), kBlack);
     EXPECT_EQ(Mix(kBlack, kWhite, 1.0), kWhite);

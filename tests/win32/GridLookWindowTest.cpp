@@ -215,6 +215,21 @@ TEST_F(GridLookWindowTest, EveryCellReadsAndStandsOutInEveryLook) {
     }
 }
 
+TEST_F(GridLookWindowTest, EveryCellReadsWhenTheWindowStartsInADarkSkin) {
+    for (const char* skin : {"23", "24", "27", "30", "33"}) {
+        // 皮肤 in 数据.ini, as the last run left it: the skin goes on as the
+        // window is made.
+        ASSERT_TRUE(CloseAsTheUserDoes(window_));
+        ASSERT_TRUE(WriteFileBytes(program_.DataFile(), "[\xCA\xFD\xBE\xDD]\r\n\xC6\xA4\xB7\xF4=" +
+                                                            std::string(skin) + "\r\n"));
+        window_ = OpenMainWindow(program_.Path(), messages_, shell_);
+        ASSERT_NE(window_, nullptr);
+        ASSERT_LT(RelativeLuminance(GridLookOf(Grid()).back), 0.1) << "the dark skin is on";
+        PrepareRows();
+        ExpectEveryCellReads(std::string("started in skin ") + skin);
+    }
+}
+
 TEST_F(GridLookWindowTest, HeaderShowsWholeCaptionsAndTheSortArrowInEveryLook) {
     FillRows(3);
     ClickHeader(6);  // 投资金额, whose caption the arrow once cut to "投..."

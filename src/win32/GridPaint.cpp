@@ -1,4 +1,5 @@
-// GridPaint: item and subitem stages of the list view's custom draw.
+// GridPaint: the grid's look and the item and subitem stages of the list
+// view's custom draw.
 #include "win32/GridPaint.h"
 
 #include "calc/CountsAs.h"
@@ -77,7 +78,6 @@ LRESULT PaintGrid(NMLVCUSTOMDRAW& draw, LedgerApp& app, HWND grid) {
             state.selected = ListView_GetItemState(grid, row, LVIS_SELECTED) != 0;
             state.focused = GetFocus() == grid;
             state.marked = CellCountsDifferently(app, row, draw.iSubItem, nullptr);
-            draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
             const CellColours colours = GridCellColours(grid, state);
             draw.clrText = ColourRefOf(colours.text);
             draw.clrTextBk = ColourRefOf(colours.back);

@@ -1,5 +1,5 @@
-// Where each blank-separated part of a strip caption goes, and how far it
-// moves left to end before the next box or link.
+// CaptionSegments: the strip captions split at their blanks and placed clear
+// of the boxes and links over them.
 #include "ledger/CaptionSegments.h"
 
 #include <algorithm>
@@ -27,7 +27,8 @@ std::vector<CaptionPart> SplitCaption(const Text& caption) {
 
 std::vector<PlacedPart> PlaceCaption(const std::vector<CaptionPart>& parts,
                                      const std::vector<int>& inkWidths, int ideograph,
-                                     const std::vector<Span>& obstacles, int labelWidth) {
+                                     const std::vector<Span>& obstacles, int labelWidth,
+                                     int clearance) {
     std::vector<PlacedPart> placed;
     const int halfIdeograph = ideograph / 2;
     int previousInkEnd = -halfIdeograph;  // the first part may start at 0
@@ -35,13 +36,13 @@ std::vector<PlacedPart> PlaceCaption(const std::vector<CaptionPart>& parts,
         const int ink = p < inkWidths.size() ? std::max(0, inkWidths[p]) : 0;
         // Rounded from the whole ideograph: at 120 DPI a blank is 7.5 pixels.
         int x = static_cast<int>((static_cast<long long>(parts[p].begin) * ideograph + 1) / 2);
-        // The first pixel the ink must not reach: one before the nearest
-        // obstacle that is not wholly left of the start (a start inside a box
-        // belongs before that box), or the label's end.
+        // The first pixel the ink must not reach: the clearance before the
+        // nearest obstacle that is not wholly left of the start (a start
+        // inside a box belongs before that box), or the label's end.
         int limit = labelWidth;
         for (const Span& o : obstacles) {
             if (o.right > x)
-                limit = std::min(limit, o.left - 1);
+                limit = std::min(limit, o.left - std::max(0, clearance));
         }
         if (x + ink > limit) {
             // Left until the ink ends before the limit, but not into the
@@ -53,6 +54,10 @@ std::vector<PlacedPart> PlaceCaption(const std::vector<CaptionPart>& parts,
         previousInkEnd = std::min(x + ink, limit);
     }
     return placed;
+}
+
+int CaptionClearance(int ideograph) {
+    return std::max(2, ideograph / 4);
 }
 
 }  // namespace hetian

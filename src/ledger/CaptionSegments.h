@@ -44,13 +44,20 @@ struct PlacedPart {
 // is drawn in (twice the width a blank has in 宋体). inkWidths[i]: how far
 // part i's ink reaches from where it starts. obstacles: the boxes and links
 // over the label, in its coordinates. labelWidth: the label's width.
-// Each part starts at begin * ideograph / 2, rounded. Its ink ends one pixel before
-// the first obstacle not wholly left of that start (or before the label's
-// end): when it would reach further the part moves left,
+// clearance: the blank pixels kept between a part's ink and the obstacle
+// after it (CaptionClearance), so that a caption does not touch its box.
+// Each part starts at begin * ideograph / 2, rounded. Its ink ends
+// `clearance` pixels before the first obstacle not wholly left of that start
+// (or at the label's end): when it would reach further the part moves left,
 // though never closer than half an ideograph to the ink of the part before it
 // (and never left of 0); what then still reaches the obstacle is clipped.
 std::vector<PlacedPart> PlaceCaption(const std::vector<CaptionPart>& parts,
                                      const std::vector<int>& inkWidths, int ideograph,
-                                     const std::vector<Span>& obstacles, int labelWidth);
+                                     const std::vector<Span>& obstacles, int labelWidth,
+                                     int clearance);
+
+// The clearance before a box for a font of this ideograph width: a quarter
+// of it, at least 2 pixels (3 at 12 pixels, 4 at 16).
+int CaptionClearance(int ideograph);
 
 }  // namespace hetian

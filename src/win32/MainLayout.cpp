@@ -17,7 +17,7 @@ using F = ControlFont;
 const ControlLayout kLayout[] = {
     {kSummaryGroup,       K::GroupBox,         0,             1,   5,   600, 44,  nullptr,                     F::Default,              true},
     {kSummaryCaptions,    K::TransparentLabel, kSummaryGroup, 8,   12,  559, 28,  texts::kSummaryCaption,      F::Default,              true},
-    {kIncomeBox,          K::SummaryEdit,      kSummaryGroup, 72,  16,  80,  16,  nullptr,                     F::Default,              true},
+    {kIncomeBox,          K::SummaryEdit,      kSummaryGroup, 72,  17,  80,  16,  nullptr,                     F::Default,              true},
     {kExpenseBox,         K::SummaryEdit,      kSummaryGroup, 223, 17,  80,  16,  nullptr,                     F::Default,              true},
     {kNetProfitBox,       K::SummaryEdit,      kSummaryGroup, 373, 17,  80,  16,  nullptr,                     F::Default,              true},
     {kTotalBox,           K::SummaryEdit,      kSummaryGroup, 507, 17,  80,  16,  nullptr,                     F::Default,              true},

@@ -13,6 +13,8 @@
 #include "win32/AppMessages.h"
 #include "win32/Dpi.h"
 #include "win32/GridMenu.h"
+#include "win32/HeaderPaint.h"
+#include "win32/InstructionsPanel.h"
 #include "win32/MainLayout.h"
 #include "win32/StripCaptions.h"
 #include "win32/SummaryLook.h"
@@ -270,7 +272,7 @@ void MainWindow::CreateControls() {
     whiteBrush_.Reset(CreateSolidBrush(kSummaryBack));
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
     const HFONT fonts[] = {fonts_->Gui(), fonts_->Bold(), fonts_->Link()};  // by ControlFont
-    const int linkHeight = WindowFonts::LineHeight(fonts_->Link());
+    const int linkHeight = WindowFonts::LinkLineHeight(fonts_->Link());
 
     controls_.assign(kLayoutCount, nullptr);
     for (int i = 0; i < kLayoutCount; ++i) {
@@ -313,6 +315,8 @@ void MainWindow::CreateControls() {
     DrawCaptionInParts(Control(control::kPromoStrip),
                        {Control(control::kFirstPromoLink), Control(control::kSecondPromoLink)},
                        log_);
+    // The usage panel stays below the button strip, its lines padded.
+    DrawPanelBelow(Control(control::kInstructionsPanel), Control(control::kButtonGroup), log_);
     // The link labels open their address when the left button goes down.
     for (control::Id link : {control::kFirstPromoLink, control::kSecondPromoLink}) {
         SetWindowSubclass(Control(link), LinkLabelProc, kLinkSubclass,
@@ -335,8 +339,9 @@ int MainWindow::SummaryClientHeight(int dpi) {
 
 Rect MainWindow::LaidOut(const ControlLayout& layout, int linkHeight) const {
     Rect bounds = ScaledBounds(layout, dpi_);
-    // The link labels are as tall as their font's line, so that the
-    // descenders show (and the clickable area grows with them).
+    // The link labels are as tall as their underlined text, so that the
+    // descenders and the underline show (and the clickable area grows
+    // with them).
     if (layout.kind == ControlKind::LinkLabel)
         bounds.height = std::max(bounds.height, linkHeight);
     return bounds;
@@ -351,7 +356,7 @@ void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
     auto fonts = std::make_unique<WindowFonts>(dpi_, SummaryClientHeight(dpi_));
     const HFONT byKind[] = {fonts->Gui(), fonts->Bold(), fonts->Link()};
-    const int linkHeight = WindowFonts::LineHeight(fonts->Link());
+    const int linkHeight = WindowFonts::LinkLineHeight(fonts->Link());
     for (int i = 0; i < kLayoutCount; ++i) {
         const ControlLayout& layout = kLayout[i];
         HWND child = controls_[static_cast<size_t>(i)];
@@ -442,6 +447,13 @@ LRESULT MainWindow::OnGridMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     LRESULT handled = 0;
     if (gridInput_ && gridInput_->OnGridMessage(message, wParam, lParam, &handled))
         return handled;
+    if (message == WM_NOTIFY) {
+        // The header's items in the program's own look (a skin's header is
+        // the engine's, which answers before this is asked).
+        const auto& notice = *reinterpret_cast<const NMHDR*>(lParam);
+        if (notice.code == NM_CUSTOMDRAW && notice.hwndFrom == ListView_GetHeader(hwnd))
+            return PaintHeader(reinterpret_cast<const NMCUSTOMDRAW&>(notice), dpi_);
+    }
     if (message == WM_PAINT) {
         gridPainting_ = true;
         paintRow_ = -1;

@@ -1,9 +1,10 @@
-// StripCaptions: the strip labels painted part by part at the places
-// CaptionSegments gives them.
+// StripCaptions: the strip captions painted part by part, each where the
+// caption layout places it and on the baseline of the box or link it names.
 #include "win32/StripCaptions.h"
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <string>
 
 #include "core/GbkText.h"
@@ -73,7 +74,62 @@ std::vector<PlacedPart> Place(HWND label, HDC dc, const Parts& parts,
             {static_cast<int>(r.left - own.left), static_cast<int>(r.right - own.left)});
     }
     return PlaceCaption(parts.parts, ink, static_cast<int>(ideograph.cx), spans,
-                        static_cast<int>(own.right - own.left));
+                        static_cast<int>(own.right - own.left),
+                        CaptionClearance(static_cast<int>(ideograph.cx)));
+}
+
+// The baseline of the line of text an obstacle shows, in the label's
+// coordinates: an edit box draws its line at the top of its formatting
+// rectangle, a static control at the top of its client area.
+int BaselineOf(HWND obstacle, HWND label) {
+    RECT line{};
+    GetClientRect(obstacle, &line);
+    wchar_t name[16] = {};
+    GetClassNameW(obstacle, name, 16);
+    if (_wcsicmp(name, L"Edit") == 0)
+        SendMessageW(obstacle, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+    POINT top{0, line.top};
+    MapWindowPoints(obstacle, label, &top, 1);
+    WindowDC dc(obstacle);
+    auto font = reinterpret_cast<HFONT>(SendMessageW(obstacle, WM_GETFONT, 0, 0));
+    SelectedObject selected(dc.Get(),
+                            font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.Get(), &metrics);
+    return static_cast<int>(top.y) + static_cast<int>(metrics.tmAscent);
+}
+
+// Where each part's text starts vertically: on the baseline of the box or
+// link it stands before (the nearest visible one right of its start), so
+// that a caption and what it names read as one line; a part with none after
+// it stays on the line of the part before.
+std::vector<int> PartTops(HWND label, HDC dc, const std::vector<PlacedPart>& placed,
+                          const std::vector<HWND>& obstacles) {
+    TEXTMETRICW own{};
+    GetTextMetricsW(dc, &own);
+    RECT labelRect{};
+    GetWindowRect(label, &labelRect);
+    std::vector<int> tops;
+    int previous = 0;
+    for (const PlacedPart& part : placed) {
+        HWND named = nullptr;
+        int nearest = 0;
+        for (HWND obstacle : obstacles) {
+            if (!(GetWindowLongW(obstacle, GWL_STYLE) & WS_VISIBLE))
+                continue;
+            RECT r{};
+            GetWindowRect(obstacle, &r);
+            const int left = static_cast<int>(r.left - labelRect.left);
+            if (left >= part.x && (named == nullptr || left < nearest)) {
+                named = obstacle;
+                nearest = left;
+            }
+        }
+        if (named != nullptr)
+            previous = BaselineOf(named, label) - static_cast<int>(own.tmAscent);
+        tops.push_back(previous);
+    }
+    return tops;
 }
 
 void Paint(HWND label, HDC dc, const CaptionState& state) {
@@ -89,9 +145,10 @@ void Paint(HWND label, HDC dc, const CaptionState& state) {
     SetBkMode(dc, TRANSPARENT);
     const Parts parts = PartsOf(label);
     const std::vector<PlacedPart> placed = Place(label, dc, parts, state.obstacles);
+    const std::vector<int> tops = PartTops(label, dc, placed, state.obstacles);
     for (size_t i = 0; i < placed.size(); ++i) {
         RECT clip{placed[i].x, client.top, placed[i].clipRight, client.bottom};
-        ExtTextOutW(dc, placed[i].x, 0, ETO_CLIPPED, &clip, parts.wide[i].c_str(),
+        ExtTextOutW(dc, placed[i].x, tops[i], ETO_CLIPPED, &clip, parts.wide[i].c_str(),
                     static_cast<UINT>(parts.wide[i].size()), nullptr);
     }
 }

@@ -1,7 +1,8 @@
 // The strip captions 透明标签1 and 透明标签2 drawn in parts at the places 宋体
 // gives them (ledger/CaptionSegments.h), so that under any font no part of a
-// caption lies under a summary box or a link label. The label keeps its text;
-// only its painting changes.
+// caption lies under or touches a summary box or a link label, each part on
+// the baseline of the box or link it names. The label keeps its text; only
+// its painting changes.
 #pragma once
 
 #include <windows.h>

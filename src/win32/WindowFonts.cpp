@@ -1,7 +1,7 @@
-// WindowFonts: the main window's fonts made at one DPI, the summary font
-// sized to its box.
+// WindowFonts: the main window's fonts at one DPI and the heights their lines need.
 #include "win32/WindowFonts.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "win32/Dpi.h"
@@ -37,6 +37,25 @@ int WindowFonts::LineHeight(HFONT font) {
     TEXTMETRICW metrics{};
     GetTextMetricsW(screen.Get(), &metrics);
     return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+int WindowFonts::LinkLineHeight(HFONT font) {
+    WindowDC screen(nullptr);
+    if (!screen)
+        return 0;
+    SelectedObject selected(screen.Get(), font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen.Get(), &metrics);
+    OUTLINETEXTMETRICW outline{};
+    outline.otmSize = sizeof outline;
+    int below = metrics.tmDescent;
+    if (metrics.tmUnderlined && GetOutlineTextMetricsW(screen.Get(), sizeof outline, &outline)) {
+        // The underline lies -otmsUnderscorePosition below the baseline,
+        // otmsUnderscoreSize rows thick.
+        below = std::max(below, -static_cast<int>(outline.otmsUnderscorePosition) +
+                                    std::max(1, static_cast<int>(outline.otmsUnderscoreSize)));
+    }
+    return std::max(LineHeight(font), static_cast<int>(metrics.tmAscent) + below);
 }
 
 WindowFonts::WindowFonts(int dpi, int summaryClientHeight)

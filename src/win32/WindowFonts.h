@@ -23,6 +23,10 @@ class WindowFonts {
 
     // The height of one line of `font` (its cell height and leading).
     static int LineHeight(HFONT font);
+    // The height a one-line label of `font` needs to show its text whole: its
+    // line, and for an underlined font down to the underline's last row
+    // (under the prefix's 宋体 the underline lies below the line).
+    static int LinkLineHeight(HFONT font);
 
   private:
     Font gui_;  // empty: the stock GUI font is right at this DPI

@@ -27,7 +27,7 @@ FREES = [
     "FreeLibrary", "CloseHandle", "FindClose",
     "GlobalFree", "LocalFree",
     "UnhookWindowsHookEx", "UnhookWinEvent",
-    "RegCloseKey", "DeleteEnhMetaFile",
+    "RegCloseKey", "DeleteEnhMetaFile", "CloseThemeData",
 ]
 FREE = re.compile(r"(?<![\w$])(" + "|".join(FREES) + r")(?![\w$])")
 

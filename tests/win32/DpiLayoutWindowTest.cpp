@@ -16,6 +16,7 @@
 #include "win32/Dpi.h"
 #include "win32/MainLayout.h"
 #include "win32/MainWindow.h"
+#include "win32/WindowFonts.h"
 #include "support/FakePorts.h"
 #include "MainWindowKit.h"
 
@@ -45,7 +46,10 @@ class DpiLayoutWindowTest : public ::testing::Test {
     void ExpectLaidOutAt(int dpi) {
         SCOPED_TRACE(::testing::Message() << dpi << " DPI");
         HWND link = Control(kFirstPromoLink);
-        const int linkLine = LineHeightOf(link);
+        // As tall as the link's underlined text needs (StripLookWindowTest
+        // sees that it shows whole).
+        const int linkLine = WindowFonts::LinkLineHeight(
+            reinterpret_cast<HFONT>(SendMessageW(link, WM_GETFONT, 0, 0)));
         for (int i = 0; i < kLayoutCount; ++i) {
             const ControlLayout& layout = kLayout[i];
             if (layout.id == kCellEditor)

@@ -398,8 +398,9 @@ TEST_F(GridWindowTest, AfterARecalculationNumbersThatCountDifferentlyAreMarked) 
     App().GoToCell({0, 0});
     const RECT marked = CellRect(1, 6);
     const RECT plain = CellRect(2, 6);
-    EXPECT_EQ(PixelAt(marked.right - 4, marked.top + 3), kCountsDifferentlyBackground);
-    EXPECT_NE(PixelAt(plain.right - 4, plain.top + 3), kCountsDifferentlyBackground);
+    const COLORREF mark = ColourRefOf(GridCellColours(Grid(), {false, false, true}).back);
+    EXPECT_EQ(PixelAt(marked.right - 4, marked.top + 3), mark);
+    EXPECT_NE(PixelAt(plain.right - 4, plain.top + 3), mark);
     // The tooltip over it says what it counts as.
     PostMessageW(Grid(), WM_MOUSEMOVE, 0, MAKELPARAM(marked.left + 5, marked.top + 5));
     PumpPending();

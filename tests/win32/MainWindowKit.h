@@ -2,13 +2,15 @@
 // program folder of the test's own, the tests' message boxes and shell (no
 // dialog blocks the run, no browser starts), a message pump that waits for a
 // condition, the window and the files read the way the program writes them,
-// and GridWindowTest, the grid worked with real messages.
+// a control drawn into a bitmap and the shape of a text's ink, and
+// GridWindowTest, the grid worked with real messages.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "core/GbkText.h"
+#include "core/win32/Handles.h"
 #include "support/FakePorts.h"
 #include "win32/GridPaint.h"
 #include "win32/MainWindow.h"
@@ -92,6 +95,166 @@ inline int TextWidthOf(HWND control) {
     ReleaseDC(control, dc);
     return size.cx;
 }
+
+// A window as it paints its client area (WM_PRINTCLIENT) into a bitmap,
+// first filled with `under`: where the window paints nothing, `under` shows.
+class WindowPicture {
+  public:
+    explicit WindowPicture(HWND window, COLORREF under = RGB(255, 0, 255),
+                           LPARAM what = PRF_CLIENT | PRF_ERASEBKGND) {
+        RECT client{};
+        GetClientRect(window, &client);
+        width_ = client.right;
+        height_ = client.bottom;
+        pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), under);
+        if (width_ <= 0 || height_ <= 0)
+            return;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width_;
+        info.bmiHeader.biHeight = -height_;  // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        WindowDC screen(nullptr);
+        void* bits = nullptr;
+        Bitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        MemoryDC dc(CreateCompatibleDC(screen.Get()));
+        if (!bitmap || !dc)
+            return;
+        {
+            SelectedObject selected(dc.Get(), bitmap.Get());
+            Brush fill(CreateSolidBrush(under));
+            FillRect(dc.Get(), &client, fill.Get());
+            SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), what);
+            GdiFlush();
+        }
+        const auto* dib = static_cast<const DWORD*>(bits);  // 0x00RRGGBB
+        for (size_t i = 0; i < pixels_.size(); ++i)
+            pixels_[i] = RGB((dib[i] >> 16) & 0xFF, (dib[i] >> 8) & 0xFF, dib[i] & 0xFF);
+    }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // The pixel at (x, y) of the client area, as a COLORREF.
+    COLORREF At(int x, int y) const {
+        return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) +
+                       static_cast<size_t>(x)];
+    }
+
+  private:
+    int width_ = 0, height_ = 0;
+    std::vector<COLORREF> pixels_;
+};
+
+// The pixels of a rectangle of a picture that are ink (`isInk`), as rows of
+// '#' and '.' trimmed to the ink, and where the ink's box lies.
+struct InkShape {
+    std::vector<std::string> rows;
+    RECT box{};  // in the picture's coordinates; empty without ink
+    bool Empty() const { return rows.empty(); }
+    int Width() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
+};
+
+inline InkShape InkShapeIn(const WindowPicture& picture, RECT r,
+                           const std::function<bool(COLORREF)>& isInk) {
+    r.left = std::max(0L, r.left);
+    r.top = std::max(0L, r.top);
+    r.right = std::min(static_cast<LONG>(picture.Width()), r.right);
+    r.bottom = std::min(static_cast<LONG>(picture.Height()), r.bottom);
+    InkShape shape;
+    RECT box{r.right, r.bottom, r.left, r.top};
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (isInk(picture.At(x, y))) {
+                box.left = std::min(box.left, static_cast<LONG>(x));
+                box.right = std::max(box.right, static_cast<LONG>(x + 1));
+                box.top = std::min(box.top, static_cast<LONG>(y));
+                box.bottom = std::max(box.bottom, static_cast<LONG>(y + 1));
+            }
+    if (box.left >= box.right)
+        return shape;
+    shape.box = box;
+    for (int y = box.top; y < box.bottom; ++y) {
+        std::string row;
+        for (int x = box.left; x < box.right; ++x) row += isInk(picture.At(x, y)) ? '#' : '.';
+        shape.rows.push_back(row);
+    }
+    return shape;
+}
+
+// Rows of a shape as one text, a row a line, for a failure's message.
+inline std::string Drawn(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += "\n" + row;
+    return text;
+}
+
+// A text drawn alone in a font, black on white with room around it: the
+// shape its ink has when nothing cuts it, and where that ink lies from the
+// text's baseline.
+class TextAlone {
+  public:
+    TextAlone(HFONT font, const std::wstring& text) {
+        WindowDC screen(nullptr);
+        SelectedObject measuring(screen.Get(), font);
+        SIZE size{};
+        GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+        advance_ = size.cx;
+        const int margin = 2 * static_cast<int>(size.cy) + 8;
+        width_ = size.cx + 2 * margin;
+        height_ = size.cy + 2 * margin;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width_;
+        info.bmiHeader.biHeight = -height_;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        Bitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        MemoryDC dc(CreateCompatibleDC(screen.Get()));
+        if (!bitmap || !dc)
+            return;
+        {
+            SelectedObject selectedBitmap(dc.Get(), bitmap.Get());
+            SelectedObject selectedFont(dc.Get(), font);
+            RECT all{0, 0, width_, height_};
+            FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            SetTextColor(dc.Get(), RGB(0, 0, 0));
+            SetBkMode(dc.Get(), TRANSPARENT);
+            SetTextAlign(dc.Get(), TA_LEFT | TA_BASELINE);
+            TextOutW(dc.Get(), margin, margin + size.cy, text.c_str(),
+                     static_cast<int>(text.size()));
+            GdiFlush();
+        }
+        baseline_ = margin + size.cy;
+        const auto* dib = static_cast<const DWORD*>(bits);
+        int left = width_, right = 0, top = height_, bottom = 0;
+        auto ink = [&](int x, int y) { return (dib[y * width_ + x] & 0xFFFFFF) == 0; };
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (ink(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        inkTop_ = top;
+        for (int y = top; y < bottom; ++y) {
+            std::string row;
+            for (int x = left; x < right; ++x) row += ink(x, y) ? '#' : '.';
+            shape_.push_back(row);
+        }
+    }
+    const std::vector<std::string>& Shape() const { return shape_; }
+    int InkWidth() const { return shape_.empty() ? 0 : static_cast<int>(shape_[0].size()); }
+    // The text's advance (its measured width).
+    int Advance() const { return advance_; }
+    // How far above the baseline the ink's top row lies.
+    int InkTopAboveBaseline() const { return baseline_ - inkTop_; }
+
+  private:
+    int width_ = 0, height_ = 0, advance_ = 0, baseline_ = 0, inkTop_ = 0;
+    std::vector<std::string> shape_;
+};
 
 // A cell's text as the list view shows it (the grid is owner-data, so this
 // asks the window, which asks the model).
@@ -325,14 +488,13 @@ class GridWindowTest : public ::testing::Test {
         return pixel;
     }
     // The frame lies one pixel inside the cell's edges (the grid lines):
-    // black at the middle of each of its sides.
+    // in the look's frame colour at the middle of each of its sides.
     bool FramedAt(int row, int column) {
         const RECT r = CellRect(row, column);
         const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
-        return PixelAt(r.left + 1, midY) == kCurrentCellFrame &&
-               PixelAt(r.right - 2, midY) == kCurrentCellFrame &&
-               PixelAt(midX, r.top + 1) == kCurrentCellFrame &&
-               PixelAt(midX, r.bottom - 2) == kCurrentCellFrame;
+        const COLORREF frame = ColourRefOf(CurrentCellFrameIn(GridLookOf(Grid())));
+        return PixelAt(r.left + 1, midY) == frame && PixelAt(r.right - 2, midY) == frame &&
+               PixelAt(midX, r.top + 1) == frame && PixelAt(midX, r.bottom - 2) == frame;
     }
 
     void PutClipboard(const std::wstring& text) {

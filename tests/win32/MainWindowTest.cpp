@@ -13,6 +13,7 @@
 
 #include "core/GbkText.h"
 #include "win32/MainWindow.h"
+#include "win32/WindowFonts.h"
 #include "support/FakePorts.h"
 #include "MainWindowKit.h"
 
@@ -100,15 +101,18 @@ TEST_F(MainWindowTest, EveryControlHasItsKindParentPlaceCaptionAndVisibility) {
     const std::wstring promo =
         L"星河驿站：" + std::wstring(27, L' ') + L"松果园：" + std::wstring(15, L' ');
     const Id none = static_cast<Id>(0);
-    // The link labels are as tall as their font's line (at least the 15 of
-    // the design): descenders are not cut.
-    const int linkHeight = std::max(15, LineHeightOf(Control(kFirstPromoLink)));
+    // The link labels are as tall as their underlined text (at least the 15
+    // of the design): descenders and underline are not cut.
+    const int linkHeight = std::max(
+        15, WindowFonts::LinkLineHeight(
+                reinterpret_cast<HFONT>(SendMessageW(Control(kFirstPromoLink), WM_GETFONT, 0, 0))));
     RECT client{};
     GetClientRect(window.Handle(), &client);
     const std::vector<ExpectedControl> expected = {
         {kSummaryGroup, none, 1, 5, 600, 44, "Button", L"", true},
         {kSummaryCaptions, kSummaryGroup, 8, 12, 559, 28, "Static", summary.c_str(), true},
-        {kIncomeBox, kSummaryGroup, 72, 16, 80, 16, "Edit", L"", true},
+        // The four boxes on one line (the first once stood 1 pixel higher).
+        {kIncomeBox, kSummaryGroup, 72, 17, 80, 16, "Edit", L"", true},
         {kExpenseBox, kSummaryGroup, 223, 17, 80, 16, "Edit", L"", true},
         {kNetProfitBox, kSummaryGroup, 373, 17, 80, 16, "Edit", L"", true},
         {kTotalBox, kSummaryGroup, 507, 17, 80, 16, "Edit", L"", true},

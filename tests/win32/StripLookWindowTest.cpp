@@ -1,13 +1,19 @@
-// The summary strip and the promotional strip of the real main window:
-// each caption's ink stays out of the boxes and links, under the prefix's
+// The summary strip, the promotional strip and the usage panel of the real
+// main window: each caption's ink stays out of the boxes and links and clear
+// of them, on the baseline of the box or link it names, under the prefix's
 // 宋体 and under a font with narrower blanks and wider letters; the links show
-// their whole text; the summary boxes hold a whole line of digits.
+// their whole text, descenders and underline included; the four summary
+// boxes stand on one line and hold a whole line of digits; the usage panel
+// lies below the buttons and its lines keep their padding. Run at every DPI
+// the prefixes give.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/win32/Handles.h"
@@ -24,50 +30,84 @@ using namespace testkit;
 
 constexpr COLORREF kSentinel = RGB(255, 0, 255);
 
-// The label as it paints itself (WM_PRINTCLIENT) over a sentinel colour:
-// a pixel of any other colour is ink.
-class LabelPicture {
+// The control as it paints itself over a sentinel colour: a pixel of any
+// other colour is ink, unless it is the colour most of the control has (a
+// box's own background).
+class ControlPicture {
   public:
-    explicit LabelPicture(HWND label) {
-        RECT client{};
-        GetClientRect(label, &client);
-        width_ = client.right;
-        height_ = client.bottom;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width_;
-        info.bmiHeader.biHeight = -height_;  // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        WindowDC screen(nullptr);
-        void* bits = nullptr;
-        bitmap_.Reset(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        pixels_ = static_cast<const DWORD*>(bits);
-        MemoryDC dc(CreateCompatibleDC(screen.Get()));
-        SelectedObject selected(dc.Get(), bitmap_.Get());
-        Brush sentinel(CreateSolidBrush(kSentinel));
-        FillRect(dc.Get(), &client, sentinel.Get());
-        SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
-        GdiFlush();
+    explicit ControlPicture(HWND control, LPARAM what = PRF_CLIENT)
+        : picture_(control, kSentinel, what) {
+        std::map<COLORREF, int> counts;
+        for (int y = 0; y < picture_.Height(); ++y)
+            for (int x = 0; x < picture_.Width(); ++x) ++counts[picture_.At(x, y)];
+        int most = 0;
+        for (const auto& [colour, count] : counts)
+            if (count > most) {
+                most = count;
+                back_ = colour;
+            }
     }
     bool InkAt(int x, int y) const {
-        const DWORD p = pixels_[y * width_ + x];  // 0x00RRGGBB
-        return (p & 0xFFFFFF) !=
-               ((GetRValue(kSentinel) << 16) | (GetGValue(kSentinel) << 8) | GetBValue(kSentinel));
+        const COLORREF p = picture_.At(x, y);
+        return p != kSentinel && p != back_;
     }
     // Ink pixels with x in [left, right).
     int InkIn(int left, int right) const {
         int count = 0;
-        for (int y = 0; y < height_; ++y)
-            for (int x = std::max(0, left); x < std::min(right, width_); ++x) count += InkAt(x, y);
+        for (int y = 0; y < picture_.Height(); ++y)
+            for (int x = std::max(0, left); x < std::min(right, picture_.Width()); ++x)
+                count += InkAt(x, y);
         return count;
+    }
+    InkShape ShapeIn(RECT r) const {
+        return InkShapeIn(picture_, r, [&](COLORREF p) { return p != kSentinel && p != back_; });
+    }
+    InkShape Shape() const { return ShapeIn(RECT{0, 0, picture_.Width(), picture_.Height()}); }
+    // The pixels of one colour alone (a box's text, not its border).
+    InkShape ShapeOf(COLORREF colour) const {
+        return InkShapeIn(picture_, RECT{0, 0, picture_.Width(), picture_.Height()},
+                          [&](COLORREF p) { return p == colour; });
     }
 
   private:
-    Bitmap bitmap_;
-    const DWORD* pixels_ = nullptr;
-    int width_ = 0, height_ = 0;
+    WindowPicture picture_;
+    COLORREF back_ = kSentinel;
 };
+
+// The words of a caption: its runs of characters other than the blank.
+std::vector<std::wstring> WordsOf(const std::wstring& text) {
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (wchar_t c : text + L" ") {
+        if (c != L' ') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+HFONT FontOf(HWND control) {
+    return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+// The colour a control draws its text in: what its parent answers when it
+// asks, as a static control or a read-only edit box asks.
+COLORREF TextColourOf(HWND control) {
+    WindowDC dc(control);
+    SendMessageW(GetParent(control), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.Get()),
+                 reinterpret_cast<LPARAM>(control));
+    return GetTextColor(dc.Get());
+}
+
+// Where a point of a window's client area is on the screen.
+POINT ClientOrigin(HWND window) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return origin;
+}
 
 class StripLookWindowTest : public ::testing::Test {
   protected:
@@ -75,6 +115,9 @@ class StripLookWindowTest : public ::testing::Test {
     void SetUp() override {
         window_ = OpenMainWindow(folder_.Path(), messages_, shell_);
         ASSERT_NE(window_, nullptr);
+        // Digits in the summary boxes, as after a recalculation.
+        for (Id box : {kIncomeBox, kExpenseBox, kNetProfitBox, kTotalBox})
+            SetWindowTextW(Control(box), L"35515");
     }
     HWND Control(Id id) { return window_->Control(id); }
 
@@ -91,18 +134,39 @@ class StripLookWindowTest : public ::testing::Test {
         return spans;
     }
 
-    // Under the label's font: no ink inside an obstacle, and ink before
-    // each obstacle (the caption that belongs to it).
+    // Under the label's font: no ink inside an obstacle; before each
+    // obstacle its caption (the caption's next word), clear of it by the
+    // blank pixels CaptionClearance keeps and on the baseline of the text
+    // it names: its ink stands where it stands when the two are drawn on
+    // one line.
     void ExpectCaptionsBesideTheirBoxes(Id labelId, const std::vector<Id>& obstacles) {
         HWND label = Control(labelId);
-        const LabelPicture picture(label);
+        const ControlPicture picture(label);
         const auto spans = Spans(label, obstacles);
+        const std::vector<std::wstring> words = WordsOf(TextOf(label));
+        ASSERT_EQ(words.size(), obstacles.size());
+        const int labelTop = ClientOrigin(label).y;
+        RECT client{};
+        GetClientRect(label, &client);
         int previousRight = 0;
         for (size_t i = 0; i < spans.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "obstacle " << obstacles[i]);
             EXPECT_EQ(picture.InkIn(spans[i].first, spans[i].second), 0) << "ink under it";
-            EXPECT_GT(picture.InkIn(previousRight, spans[i].first), 0) << "its caption";
+            const InkShape caption =
+                picture.ShapeIn(RECT{previousRight, 0, spans[i].first, client.bottom});
             previousRight = spans[i].second;
+            ASSERT_FALSE(caption.Empty()) << "its caption";
+            EXPECT_GE(spans[i].first - caption.box.right, 2)
+                << "a blank between it and its caption";
+            HWND named = Control(obstacles[i]);
+            const InkShape text = ControlPicture(named).ShapeOf(TextColourOf(named));
+            ASSERT_FALSE(text.Empty()) << "its text";
+            const TextAlone captionAlone(FontOf(label), words[i]);
+            const TextAlone textAlone(FontOf(named), TextOf(named));
+            EXPECT_EQ(static_cast<int>(labelTop + caption.box.top) -
+                          static_cast<int>(ClientOrigin(named).y + text.box.top),
+                      textAlone.InkTopAboveBaseline() - captionAlone.InkTopAboveBaseline())
+                << "the caption's ink top from its text's: the two on one baseline";
         }
     }
 
@@ -166,14 +230,46 @@ TEST_F(StripLookWindowTest, CaptionTextsReadBackUnchanged) {
               L"星河驿站：" + std::wstring(27, L' ') + L"松果园：" + std::wstring(15, L' '));
 }
 
-TEST_F(StripLookWindowTest, LinksShowTheirWholeText) {
+TEST_F(StripLookWindowTest, LinksShowTheirWholeUnderlinedAddress) {
     for (Id link : kLinks) {
         SCOPED_TRACE(link);
-        RECT client{};
-        GetClientRect(Control(link), &client);
-        EXPECT_LE(TextWidthOf(Control(link)), client.right) << "the address is not cut";
-        EXPECT_GE(client.bottom, LineHeightOf(Control(link))) << "the descenders show";
+        const InkShape shown = ControlPicture(Control(link)).Shape();
+        const TextAlone whole(FontOf(Control(link)), TextOf(Control(link)));
+        // The descenders of g and p and the underline below them included.
+        EXPECT_EQ(Drawn(shown.rows), Drawn(whole.Shape()));
     }
+}
+
+TEST_F(StripLookWindowTest, SummaryBoxesStandOnOneLine) {
+    const RECT first = RectIn(Control(kIncomeBox));
+    for (Id box : kBoxes) {
+        SCOPED_TRACE(box);
+        EXPECT_EQ(RectIn(Control(box)).top, first.top);
+        EXPECT_EQ(RectIn(Control(box)).bottom, first.bottom);
+    }
+}
+
+TEST_F(StripLookWindowTest, UsagePanelLiesBelowTheButtonsWithPaddedLines) {
+    SendMessageW(Control(kInstructionsButton), BM_CLICK, 0, 0);
+    HWND panel = Control(kInstructionsPanel);
+    ASSERT_TRUE(IsVisible(panel));
+    // In the order of the main window's children, top first: the button
+    // strip over the panel (which would hide the buttons' bottom edges),
+    // the panel over the grid.
+    std::vector<HWND> order;
+    for (HWND child = GetWindow(window_->Handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        order.push_back(child);
+    auto place = [&](Id id) {
+        return std::find(order.begin(), order.end(), Control(id)) - order.begin();
+    };
+    EXPECT_LT(place(kButtonGroup), place(kInstructionsPanel));
+    EXPECT_LT(place(kInstructionsPanel), place(kGrid));
+    // Its lines: clear of its left edge (the grid's cells beside it).
+    const InkShape lines = ControlPicture(panel, PRF_CLIENT | PRF_ERASEBKGND).Shape();
+    ASSERT_FALSE(lines.Empty());
+    const int padding = ScaleToDpi(6, DpiOf(window_->Handle()));
+    EXPECT_GE(lines.box.left, padding) << "the lines' left padding";
 }
 
 TEST_F(StripLookWindowTest, SummaryBoxesHoldAWholeLineOfDigits) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <cstddef>
 #include <utility>
@@ -113,6 +114,11 @@ struct UnhookWindowsHookEx {
     static bool Valid(HHOOK h) { return h != nullptr; }
     static bool Close(HHOOK h) { return ::UnhookWindowsHookEx(h) != 0; }
 };
+struct CloseThemeData {
+    static HTHEME Empty() { return nullptr; }
+    static bool Valid(HTHEME h) { return h != nullptr; }
+    static bool Close(HTHEME h) { return SUCCEEDED(::CloseThemeData(h)); }
+};
 }  // namespace free_with
 
 // A GDI object: font, brush, pen, bitmap or region (DeleteObject).
@@ -145,6 +151,9 @@ using GlobalMemory = Owned<HGLOBAL, free_with::GlobalFree>;
 using LocalMemory = Owned<HLOCAL, free_with::LocalFree>;
 // A hook from SetWindowsHookEx, removed as the object goes.
 using WindowsHook = Owned<HHOOK, free_with::UnhookWindowsHookEx>;
+// The visual style's data for a class of control (OpenThemeData; null when
+// no visual style is in force). Using it takes uxtheme.
+using ThemeData = Owned<HTHEME, free_with::CloseThemeData>;
 
 // A global memory block locked for a scope (GlobalLock), unlocked as the
 // scope ends, whatever way it ends. Get() is null when the lock failed.

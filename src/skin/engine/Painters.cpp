@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/win32/Handles.h"
+#include "core/win32/HeaderCaption.h"
 
 namespace hetian::engine {
 
@@ -237,18 +238,14 @@ void DrawHeaderItem(HWND header, HDC dc, Theme& theme, int item, const RECT& bou
     if (!SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(item),
                       reinterpret_cast<LPARAM>(&hdi)))
         return;
-    RECT text{bounds.left + 6, bounds.top, bounds.right - 6, bounds.bottom - 1};
+    // The caption and a sorted column's arrow, as the program's own look
+    // draws them, in the header's colours.
+    RECT text{bounds.left, bounds.top, bounds.right, bounds.bottom - 1};
     if (pressed)
         OffsetRect(&text, 1, 1);
-    UINT align = DT_LEFT;
-    if ((hdi.fmt & HDF_JUSTIFYMASK) == HDF_CENTER)
-        align = DT_CENTER;
-    else if ((hdi.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT)
-        align = DT_RIGHT;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, theme.Colour(pressed ? SkinRole::ButtonText : SkinRole::HeaderText));
-    DrawTextW(dc, buffer, -1, &text,
-              align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    win32::DrawHeaderCaption(dc, text, buffer, hdi.fmt,
+                             theme.Colour(pressed ? SkinRole::ButtonText : SkinRole::HeaderText),
+                             GetDeviceCaps(dc, LOGPIXELSY));
 }
 
 void FillHeaderRest(HWND header, HDC dc, Theme& theme) {

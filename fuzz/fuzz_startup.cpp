@@ -25,6 +25,7 @@
 #include "support/FakePorts.h"
 #include "support/FakeSkinPorts.h"
 #include "support/MemoryFileSystem.h"
+#include "support/MemoryFolders.h"
 
 namespace {
 
@@ -33,12 +34,24 @@ using namespace hetian::testing;
 
 constexpr const char* kFolder = "/fuzz";
 
-// One program instance over its own in-memory window.
+// The skins compiled into the program: read-only for the life of the process,
+// as the real catalogue is, so one serves every start (making it costs some
+// seventy allocations, a tenth of a start on a small file).
+FakeSkinCatalogue& Catalogue() {
+    static FakeSkinCatalogue catalogue;
+    return catalogue;
+}
+
+// One program instance over its own in-memory window. Its backups go to the
+// same in-memory files (without a folder port of its own it would list, make
+// and prune "/fuzz/备份" on the real disk), stamped by the input's clock.
 struct Program {
-    explicit Program(MemoryFileSystem& files)
-        : app(MainControls{window, grid, editor, SummaryBoxes{income, expense, netProfit, total},
+    Program(MemoryFileSystem& files, TestClock& clock)
+        : folders(files),
+          app(MainControls{window, grid, editor, SummaryBoxes{income, expense, netProfit, total},
                            editMode, browseMode, instructions, panel},
-              Services{messages, shell, workers, ui, files, kFolder, &skins.ports, &log}) {
+              Services{messages, shell, workers, ui, files, kFolder, &skins, &log, &folders,
+                       &clock}) {
         editMode.checked = true;
     }
 
@@ -54,17 +67,20 @@ struct Program {
     InlineWorkers workers;
     FakeUiQueue ui;
     FakeLog log;
-    FakeSkinPorts skins;
+    FakeSkinEngine engine;
+    FakeEngineFiles engineFiles;
+    SkinPorts skins{engine, Catalogue(), engineFiles};
+    MemoryFolders folders;
     LedgerApp app;
 };
 
-std::vector<std::vector<Text>> Rows(RecordGrid& grid) {
-    std::vector<std::vector<Text>> rows;
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        std::vector<Text> row;
-        for (int c = 1; c < grid.ColumnCount(); ++c) row.push_back(grid.GetCell(r, c));
-        rows.push_back(std::move(row));
-    }
+// Each row's cells 1..19 as one text, each cell followed by a NUL: cells hold
+// no NUL, so two rows are the same cell for cell exactly when their texts are
+// equal. (A vector of 19 texts per row was two fifths of the target's time.)
+std::vector<Text> Rows(RecordGrid& grid) {
+    std::vector<Text> rows(static_cast<size_t>(grid.RowCount()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        grid.AppendJoinedCells(static_cast<int>(r), 1, '\0', rows[r]);
     return rows;
 }
 
@@ -82,10 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryFileSystem files;
     if (!input.empty())
         files.SetFile(path, input);
+    // A fixed clock keeps every run of an input the same; each start comes
+    // ten minutes after the one before, so each save may make a backup.
+    TestClock clock;
 
-    std::vector<std::vector<Text>> loaded;
+    std::vector<Text> loaded;
     {
-        Program first(files);
+        Program first(files, clock);
         first.app.LoadOnCreate();
         RecordGrid& grid = first.app.Grid();
         FUZZ_CHECK(static_cast<size_t>(grid.RowCount()) <= CountLines(input),
@@ -107,9 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The second start loads the same rows, then, at the end, the kept lines
     // that read as whole rows (lines beyond the stored count, for one): the
     // load gives back what the first start set aside.
-    std::vector<std::vector<Text>> again;
+    std::vector<Text> again;
     {
-        Program second(files);
+        clock.Advance(600);
+        Program second(files, clock);
         second.app.LoadOnCreate();
         again = Rows(second.app.Grid());
         FUZZ_CHECK(again.size() <= CountLines(input), "no more rows than the first file had lines");
@@ -123,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // From then on the ledger is at rest: a third start loads what the
     // second one did.
-    Program third(files);
+    clock.Advance(600);
+    Program third(files, clock);
     third.app.LoadOnCreate();
     FUZZ_CHECK(Rows(third.app.Grid()) == again, "a saved ledger loads its rows again");
     return 0;

@@ -1,0 +1,59 @@
+// Fuzzes DataFile's batch (WriteItems) against the same writes one at a time,
+// on arbitrary file bytes held in memory. The input is the file; the items
+// are the input's first lines taken whole as keys (line breaks, "=" and
+// brackets in keys included), each with a value from another line, and one
+// value with a line break in it (ProfileInput.h). The batch gives the same
+// bytes as its writes one at a time, and replaces the file at most once.
+// (Its own target: the single writes fuzz_profile checks cost as much again,
+// and each input of both targets gets all of its target's checks.)
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "OneFileSystem.h"
+#include "ProfileInput.h"
+#include "store/datafile/DataFile.h"
+#include "store/datafile/FileEncoding.h"
+
+namespace {
+
+using hetian::DataFile;
+using hetian::Text;
+using hetian::TextView;
+using namespace hetian::fuzz;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const TextView input(reinterpret_cast<const char*>(data), size);
+    // A file with a byte-order mark is written back whole in its own
+    // encoding, or not at all when it does not decode exactly
+    // (store/datafile/FileEncoding, tested on its own): the batch is checked
+    // on GBK files, as fuzz_profile checks the single writes.
+    if (hetian::DecodeFile(std::string(input)).encoding != hetian::FileEncoding::Gbk)
+        return 0;
+    const Names names = NamesOf(input);
+    const Text& section = names.sections[names.sections.size() - 1];
+    std::vector<DataFile::Item> items;
+    for (size_t i = 0; i < names.lines.size(); ++i)
+        items.push_back({names.lines[i], names.values[(i + 1) % names.values.size()]});
+    // A value with a line break: it becomes a line of its own.
+    items.push_back({names.keys.back(), names.values.front() + "\r\n" + names.values.back()});
+
+    // An empty input stands for a data file that does not exist yet.
+    OneFileSystem batchFs(kPath), singleFs(kPath);
+    if (!input.empty()) {
+        batchFs.SetFile(input);
+        singleFs.SetFile(input);
+    }
+    DataFile batch(batchFs, kPath), single(singleFs, kPath);
+    FUZZ_CHECK(batch.WriteItems(section, items), "a batch in memory succeeds");
+    FUZZ_CHECK(batchFs.ReplaceCount() <= 1, "a batch replaces the file at most once");
+    for (const DataFile::Item& item : items)
+        FUZZ_CHECK(single.WriteItem(section, item.key, item.value), "a write in memory succeeds");
+    FUZZ_CHECK(batchFs.File() == singleFs.File(),
+               "a batch writes the bytes of its writes one at a time");
+    return 0;
+}

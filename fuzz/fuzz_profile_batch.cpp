@@ -3,11 +3,15 @@
 // are the input's first lines taken whole as keys (line breaks, "=" and
 // brackets in keys included), each with a value from another line, and one
 // value with a line break in it (ProfileInput.h). The batch gives the same
-// bytes as its writes one at a time, and replaces the file at most once.
+// bytes as its writes one at a time and replaces the file at most once; it
+// fails, changing nothing, exactly when one of those writes fails (as one
+// that would make the file begin with a byte-order mark does, changing
+// nothing either).
 // (Its own target: the single writes fuzz_profile checks cost as much again,
 // and each input of both targets gets all of its target's checks.)
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,11 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         singleFs.SetFile(input);
     }
     DataFile batch(batchFs, kPath), single(singleFs, kPath);
-    FUZZ_CHECK(batch.WriteItems(section, items), "a batch in memory succeeds");
+    // A write that would make the file begin with a byte-order mark (a key
+    // spelled so at the very top) fails and changes nothing, one at a time
+    // or in a batch.
+    bool singlesWritten = true;
+    for (const DataFile::Item& item : items) {
+        const std::optional<std::string> before = singleFs.File();
+        if (!single.WriteItem(section, item.key, item.value)) {
+            singlesWritten = false;
+            FUZZ_CHECK(singleFs.File() == before, "a failed write changes no byte");
+        }
+    }
+    const bool batchWritten = batch.WriteItems(section, items);
+    FUZZ_CHECK(batchWritten == singlesWritten,
+               "a batch fails exactly when one of its writes one at a time fails");
     FUZZ_CHECK(batchFs.ReplaceCount() <= 1, "a batch replaces the file at most once");
-    for (const DataFile::Item& item : items)
-        FUZZ_CHECK(single.WriteItem(section, item.key, item.value), "a write in memory succeeds");
-    FUZZ_CHECK(batchFs.File() == singleFs.File(),
-               "a batch writes the bytes of its writes one at a time");
+    if (batchWritten)
+        FUZZ_CHECK(batchFs.File() == singleFs.File(),
+                   "a batch writes the bytes of its writes one at a time");
+    else
+        FUZZ_CHECK(batchFs.File() == (input.empty() ? std::nullopt : std::optional(Text(input))),
+                   "a failed batch changes no byte");
     return 0;
 }

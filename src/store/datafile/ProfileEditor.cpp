@@ -197,7 +197,11 @@ void ProfileEditor::WriteLater(std::string_view key, std::string_view value, uin
     scratch_.assign(spelling).append("=").append(stored);
     if (scratch_ == line.text) {
         // The line as it stands (a value and back again, or blanks the read
-        // trims): nothing to write for it.
+        // trims): nothing to write for it. But a line changed earlier in the
+        // batch was, one write at a time, made with a line end: a last line
+        // without one gets it here too, as it would have.
+        if (IsDeferred(ref) && line.end.empty())
+            lines_[index].end = kCrLf;
         Undefer(ref);
         return;
     }

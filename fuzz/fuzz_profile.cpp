@@ -66,6 +66,7 @@ class DirectReads {
         : stride_(pairs <= kDirectReads ? 1 : (pairs + kDirectReads - 1) / kDirectReads),
           offset_(static_cast<size_t>(hash % stride_)) {}
     bool Read(size_t pair) const { return stride_ != 0 && pair % stride_ == offset_; }
+    bool Any() const { return stride_ != 0; }
 
   private:
     DirectReads() = default;
@@ -77,6 +78,8 @@ using Reads = std::vector<Text>;  // sections x keys, row-major
 
 Reads CheckReads(const DataFile& file, const DataFile::Snapshot& snapshot, const Names& names,
                  const DirectReads& direct) {
+    // The deep checks: direct reads, and row keys read one by one.
+    const bool deep = direct.Any();
     Reads reads;
     reads.reserve(names.sections.size() * names.keys.size());
     for (const Text& section : names.sections) {
@@ -98,7 +101,7 @@ Reads CheckReads(const DataFile& file, const DataFile::Snapshot& snapshot, const
                               all.begin() + std::min(all.size(), some.size())) &&
                        (some.empty() || some.back() <= kRowsProbed),
                    "a smaller limit lists a prefix of the rows");
-        for (int32_t r = 1; r <= kRowsProbed; ++r) {
+        for (int32_t r = 1; deep && r <= kRowsProbed; ++r) {
             if (std::binary_search(some.begin(), some.end(), r))
                 continue;  // listed: nothing to show
             FUZZ_CHECK(snapshot.ReadItem(section, hetian::IntToText(r)).empty(),

@@ -74,13 +74,19 @@ struct Program {
     LedgerApp app;
 };
 
-// Each row's cells 1..19 as one text, each cell followed by a NUL: cells hold
-// no NUL, so two rows are the same cell for cell exactly when their texts are
-// equal. (A vector of 19 texts per row was two fifths of the target's time.)
+// Each row's cells 1..19 as one text, the cells joined by NUL bytes as the
+// grid keeps them: cells hold no NUL, so two rows are the same cell for cell
+// exactly when their texts are equal. (A vector of 19 texts per row was two
+// fifths of the target's time.) Read through ScanRows, which the load and the
+// save do not use, so a fault in how they read the grid cannot hide itself.
 std::vector<Text> Rows(RecordGrid& grid) {
-    std::vector<Text> rows(static_cast<size_t>(grid.RowCount()));
-    for (size_t r = 0; r < rows.size(); ++r)
-        grid.AppendJoinedCells(static_cast<int>(r), 1, '\0', rows[r]);
+    std::vector<Text> rows;
+    rows.reserve(static_cast<size_t>(grid.RowCount()));
+    grid.ScanRows(0, 1, [&rows](int, TextView packed) {
+        const size_t afterKey = packed.find('\0');
+        rows.emplace_back(afterKey == TextView::npos ? TextView() : packed.substr(afterKey + 1));
+        return true;
+    });
     return rows;
 }
 

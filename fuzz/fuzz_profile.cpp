@@ -43,16 +43,17 @@ using hetian::TextView;
 using namespace hetian::fuzz;
 
 constexpr size_t kMaxWrites = 4;    // writes per input
-constexpr size_t kDirectReads = 8;  // names read directly in a state that does (DirectReads)
+constexpr size_t kDirectReads = 4;  // names read directly in a state that does (DirectReads)
 constexpr int32_t kRowsProbed = 40;
 
 // Which (section, key) pairs of a state are also read with DataFile::ReadItem
-// and compared with the snapshot's reads. A direct read scans the file, and
-// reading all of up to 3 x 32 names in each of five states was most of the
-// target's time. So the file as given and one state after a write (picked by
+// and compared with the snapshot's reads. A direct read scans the file:
+// reading all of up to 3 x 32 names in each of five states took two thirds of
+// the target's time on a file of 130 KB and a third on one of 650 bytes. So
+// the file as given and one state after a write (picked by
 // the input's hash) read up to kDirectReads pairs directly: all of them when
 // there are no more, else every stride-th (stride: pairs / kDirectReads
-// rounded up, 12 at most) from an offset taken from the hash. Why that still
+// rounded up, 24 at most) from an offset taken from the hash. Why that still
 // finds a fault: the names come from the input's own lines, and a mutation
 // that keeps a failing name and its line but changes any other byte gets
 // another hash, so each pair of a failing input is read directly in about

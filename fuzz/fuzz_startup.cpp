@@ -104,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryFileSystem files;
     if (!input.empty())
         files.SetFile(path, input);
-    // A fixed clock keeps every run of an input the same; each start comes
-    // ten minutes after the one before, so each save may make a backup.
+    // A fixed clock keeps every run of an input the same. The starts all
+    // come within a minute: the first save that changes the file makes a
+    // backup, a later one does not (at most one a minute), as when the
+    // program is restarted at once.
     TestClock clock;
 
     std::vector<Text> loaded;
@@ -134,7 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // load gives back what the first start set aside.
     std::vector<Text> again;
     {
-        clock.Advance(600);
         Program second(files, clock);
         second.app.LoadOnCreate();
         again = Rows(second.app.Grid());
@@ -149,7 +150,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // From then on the ledger is at rest: a third start loads what the
     // second one did.
-    clock.Advance(600);
     Program third(files, clock);
     third.app.LoadOnCreate();
     FUZZ_CHECK(Rows(third.app.Grid()) == again, "a saved ledger loads its rows again");

@@ -155,7 +155,8 @@ for target in "${targets[@]}"; do
         # oom/timeout/crash: 0/0/0 time: ..".
         last="$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1 || true)"
         executions="$(echo "$last" | sed -n 's/^#\([0-9]*\):.*/\1/p')"
-        rate="$(echo "$last" | sed -n 's/.*exec\/s: \([0-9]*\).*/\1/p')"
+        # All jobs together (the line's exec/s is the last job's alone).
+        [ -n "$executions" ] && rate=$((executions / seconds))
         corpus="$(echo "$last" | grep -o 'corp: [0-9]*' || true)"
         faults="$(echo "$last" | grep -o 'oom/timeout/crash: [0-9/]*' || true)"
         corpus="$corpus${faults:+, $faults}"

@@ -1,9 +1,11 @@
 // Fuzzes DataFile, our private-profile engine, on arbitrary file bytes held
-// in memory. The input is the file. Section and key names are taken from its
-// own lines (the text before "=" of each line, each header's name) besides
-// the program's own "数据" and "总数", so that reads and writes hit names that
-// exist. For the file and for every state after a write:
-//  - a snapshot reads every name exactly as DataFile::ReadItem does;
+// in memory: its reads and its single writes (a batch against its writes one
+// at a time is fuzz_profile_batch). The input is the file. Section and key
+// names are taken from its own lines (ProfileInput.h). For the file and for
+// every state after a write:
+//  - a snapshot reads every name; in the file as given and after one of the
+//    writes (picked by the input's hash), up to kDirectReads of the names
+//    also read with DataFile::ReadItem and read the same (see DirectReads);
 //  - RowNumbers lists ascending numbers in range, once each, and every row
 //    key 1..kRowsProbed that reads as something non-empty is listed;
 // and for each write of a value under a name the engine can store (no line
@@ -19,10 +21,6 @@
 //  - writing the same value again leaves the file's bytes as they are;
 //  - a failed replacement or an unreadable file is reported and changes
 //    nothing.
-// Last, a batch of writes (WriteItems) under any names and values, line
-// breaks included, gives the same bytes as those writes one at a time, with
-// at most one replacement of the file; and so does a batch of writes and
-// then removals (WriteSections) against WriteItem and RemoveItem calls.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -31,163 +29,67 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "OneFileSystem.h"
+#include "ProfileInput.h"
 #include "core/Conversions.h"
 #include "store/datafile/DataFile.h"
 #include "store/datafile/FileEncoding.h"
-#include "store/files/FileSystem.h"
-#include "support/MemoryFileSystem.h"
 
 namespace {
 
 using hetian::DataFile;
 using hetian::Text;
 using hetian::TextView;
-using hetian::testing::MemoryFileSystem;
+using namespace hetian::fuzz;
 
-constexpr size_t kMaxLines = 64;  // lines of the input looked at for names
-constexpr size_t kMaxKeys = 32;   // key names read in every state
-constexpr size_t kMaxWrites = 4;  // writes per input
+constexpr size_t kMaxWrites = 4;    // writes per input
+constexpr size_t kDirectReads = 4;  // names read directly in a state that does (DirectReads)
 constexpr int32_t kRowsProbed = 40;
 
-const Text kDataSection = "\xCA\xFD\xBE\xDD";  // 数据
-const Text kCountKey = "\xD7\xDC\xCA\xFD";     // 总数
-const std::filesystem::path kPath = "/fuzz/data.ini";
+// Which (section, key) pairs of a state are also read with DataFile::ReadItem
+// and compared with the snapshot's reads. A direct read scans the file:
+// reading all of up to 3 x 32 names in each of five states took two thirds of
+// the target's time on a file of 130 KB and a third on one of 650 bytes. So
+// the file as given and one state after a write (picked by
+// the input's hash) read up to kDirectReads pairs directly: all of them when
+// there are no more, else every stride-th (stride: pairs / kDirectReads
+// rounded up, 24 at most) from an offset taken from the hash. Why that still
+// finds a fault: the names come from the input's own lines, and a mutation
+// that keeps a failing name and its line but changes any other byte gets
+// another hash, so each pair of a failing input is read directly in about
+// one of every `stride` such mutants (and a file after a write is a file the
+// fuzzer may give as it is). The snapshot's reads are checked for every pair
+// in every state, against the values written and the reads before a write.
+class DirectReads {
+  public:
+    static DirectReads None() { return DirectReads(); }
+    DirectReads(size_t pairs, uint64_t hash)
+        : stride_(pairs <= kDirectReads ? 1 : (pairs + kDirectReads - 1) / kDirectReads),
+          offset_(static_cast<size_t>(hash % stride_)) {}
+    bool Read(size_t pair) const { return stride_ != 0 && pair % stride_ == offset_; }
+    bool Any() const { return stride_ != 0; }
 
-std::optional<std::string> FileBytes(const MemoryFileSystem& fs) {
-    std::string bytes;
-    if (!fs.GetFile(kPath, bytes))
-        return std::nullopt;
-    return bytes;
-}
-
-// --- The format's rules, modelled here independently of the engine --------
-
-bool IsValueBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-TextView TrimValue(TextView s) {
-    while (!s.empty() && IsValueBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsValueBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// What a read gives back for a written value.
-Text ExpectedRead(TextView value) {
-    value = value.substr(0, value.find('\0'));
-    value = TrimValue(value);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    return Text(value);
-}
-
-// A name as an argument is matched: leading bytes up to 0x20 skipped, blanks
-// at the end dropped, ASCII letters folded byte by byte. Folding every byte
-// merges more names than the engine does (it never folds a GBK second byte),
-// so "could be the same item" errs on the safe side.
-Text LooseName(TextView name) {
-    while (!name.empty() && static_cast<unsigned char>(name.front()) <= 0x20) name.remove_prefix(1);
-    while (!name.empty() && IsValueBlank(name.back())) name.remove_suffix(1);
-    Text folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
-bool HasLineBreakOrNul(TextView s) {
-    return s.find_first_of(TextView("\r\n\0", 3)) != TextView::npos;
-}
-
-// A lead byte 0x81..0xFE pairs with a second byte 0x40..0xFE other than 0x7F.
-bool EndsWithLoneLeadByte(TextView s) {
-    bool lone = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        lone = false;
-        if (b < 0x81 || b > 0xFE)
-            continue;
-        if (i + 1 < s.size()) {
-            const auto t = static_cast<unsigned char>(s[i + 1]);
-            if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
-                ++i;
-                continue;
-            }
-        }
-        lone = true;
-    }
-    return lone;
-}
-
-// Keys the engine stores as "key=value" lines that read back under the key.
-bool IsWritableKey(TextView key) {
-    const Text loose = LooseName(key);
-    return !loose.empty() && !HasLineBreakOrNul(key) && key.find('=') == TextView::npos &&
-           loose.front() != '[';
-}
-
-// Sections whose "[name]" header reads back as the name: a lone lead byte at
-// the end would take the "]" as its second byte.
-bool IsWritableSection(TextView section) {
-    return !LooseName(section).empty() && !HasLineBreakOrNul(section) &&
-           !EndsWithLoneLeadByte(LooseName(section));
-}
-
-// --- Names taken from the input ------------------------------------------
-
-struct Names {
-    std::vector<Text> sections;
-    std::vector<Text> keys;
-    std::vector<Text> values;
-    std::vector<Text> lines;  // the first few lines as they stand
+  private:
+    DirectReads() = default;
+    size_t stride_ = 0;
+    size_t offset_ = 0;
 };
-
-void AddOnce(std::vector<Text>& list, TextView name, size_t limit) {
-    if (list.size() < limit && std::find(list.begin(), list.end(), name) == list.end())
-        list.emplace_back(name);
-}
-
-Names NamesOf(TextView file) {
-    Names names;
-    names.sections.push_back(kDataSection);
-    names.keys.push_back(kCountKey);
-    size_t lines = 0;
-    for (size_t pos = 0; pos < file.size() && lines < kMaxLines; ++lines) {
-        size_t stop = file.find_first_of("\r\n", pos);
-        if (stop == TextView::npos)
-            stop = file.size();
-        const TextView line = file.substr(pos, stop - pos);
-        pos = stop + 1;
-        const size_t equals = line.find('=');
-        if (equals != TextView::npos)
-            names.values.emplace_back(line.substr(equals + 1));
-        const TextView trimmed = TrimValue(line);
-        const size_t close = trimmed.rfind(']');
-        if (!trimmed.empty() && trimmed.front() == '[' && close != TextView::npos)
-            AddOnce(names.sections, trimmed.substr(1, close - 1), 3);
-        AddOnce(names.keys, line.substr(0, equals), kMaxKeys);
-        if (names.lines.size() < kMaxWrites)
-            names.lines.emplace_back(line);
-    }
-    if (names.values.empty())
-        names.values.emplace_back(" \"fuzz\" ");
-    return names;
-}
-
-// --- The checks -----------------------------------------------------------
 
 using Reads = std::vector<Text>;  // sections x keys, row-major
 
-Reads CheckReads(const DataFile& file, const Names& names) {
-    const DataFile::Snapshot snapshot = file.TakeSnapshot();
+Reads CheckReads(const DataFile& file, const DataFile::Snapshot& snapshot, const Names& names,
+                 const DirectReads& direct) {
+    // The deep checks: direct reads, and row keys read one by one.
+    const bool deep = direct.Any();
     Reads reads;
+    reads.reserve(names.sections.size() * names.keys.size());
     for (const Text& section : names.sections) {
         for (const Text& key : names.keys) {
-            const Text direct = file.ReadItem(section, key);
-            FUZZ_CHECK(snapshot.ReadItem(section, key) == direct,
-                       "a snapshot reads what ReadItem reads");
-            reads.push_back(direct);
+            Text read = snapshot.ReadItem(section, key);
+            if (direct.Read(reads.size()))
+                FUZZ_CHECK(file.ReadItem(section, key) == read,
+                           "a snapshot reads what ReadItem reads");
+            reads.push_back(std::move(read));
         }
 
         const std::vector<int32_t> all = snapshot.RowNumbers(section, INT32_MAX);
@@ -200,17 +102,17 @@ Reads CheckReads(const DataFile& file, const Names& names) {
                               all.begin() + std::min(all.size(), some.size())) &&
                        (some.empty() || some.back() <= kRowsProbed),
                    "a smaller limit lists a prefix of the rows");
-        for (int32_t r = 1; r <= kRowsProbed; ++r) {
-            const bool listed = std::binary_search(some.begin(), some.end(), r);
-            const bool reads = !snapshot.ReadItem(section, hetian::IntToText(r)).empty();
-            FUZZ_CHECK(listed || !reads, "a row key that reads as something is listed");
+        for (int32_t r = 1; deep && r <= kRowsProbed; ++r) {
+            if (std::binary_search(some.begin(), some.end(), r))
+                continue;  // listed: nothing to show
+            FUZZ_CHECK(snapshot.ReadItem(section, hetian::IntToText(r)).empty(),
+                       "a row key that reads as something is listed");
         }
         FUZZ_CHECK(snapshot.RowNumbers(section, 0).empty(), "a limit of 0 lists no row");
     }
     return reads;
 }
 
-// Returns the reads after the write.
 // Whether new differs from old in at most one line of old: what lies
 // between their common start and their common end holds no line break of
 // old. (Lines added at one place leave nothing of old there.)
@@ -224,25 +126,30 @@ bool ChangesAtMostOneLine(TextView old, TextView now) {
     return old.substr(prefix, old.size() - prefix - suffix).find_first_of("\r\n") == TextView::npos;
 }
 
-Reads CheckWrite(DataFile& file, MemoryFileSystem& fs, const Names& names, const Reads& before,
-                 TextView section, TextView key, TextView value) {
-    const std::string old = FileBytes(fs).value_or("");
+// Returns the reads after the write.
+Reads CheckWrite(DataFile& file, OneFileSystem& fs, const Names& names, const Reads& before,
+                 const DirectReads& direct, TextView section, TextView key, TextView value) {
+    const std::string old = fs.File().value_or("");
     FUZZ_CHECK(file.WriteItem(section, key, value), "a write to memory succeeds");
-    FUZZ_CHECK(ChangesAtMostOneLine(old, FileBytes(fs).value_or("")),
+    FUZZ_CHECK(ChangesAtMostOneLine(old, fs.File().value_or("")),
                "a write keeps every other line byte for byte");
     const Text expected = ExpectedRead(value);
     FUZZ_CHECK(file.ReadItem(section, key) == expected,
                "a written key reads as its value, trimmed and unquoted");
-    FUZZ_CHECK(file.TakeSnapshot().ReadItem(section, key) == expected,
+    const DataFile::Snapshot snapshot = file.TakeSnapshot();
+    FUZZ_CHECK(snapshot.ReadItem(section, key) == expected,
                "a snapshot reads a written key as its value");
 
-    const Reads after = CheckReads(file, names);
-    const Text writtenSection = LooseName(section);
+    const Reads after = CheckReads(file, snapshot, names, direct);
     const Text writtenKey = LooseName(key);
+    std::vector<bool> sameKey(names.keys.size());
+    for (size_t k = 0; k < names.keys.size(); ++k)
+        sameKey[k] = LooseName(names.keys[k]) == writtenKey;
+    const Text writtenSection = LooseName(section);
     for (size_t s = 0; s < names.sections.size(); ++s) {
+        const bool sameSection = LooseName(names.sections[s]) == writtenSection;
         for (size_t k = 0; k < names.keys.size(); ++k) {
-            if (LooseName(names.sections[s]) == writtenSection &&
-                LooseName(names.keys[k]) == writtenKey)
+            if (sameSection && sameKey[k])
                 continue;
             const size_t at = s * names.keys.size() + k;
             FUZZ_CHECK(after[at] == before[at], "a write leaves every other key as it read");
@@ -253,97 +160,52 @@ Reads CheckWrite(DataFile& file, MemoryFileSystem& fs, const Names& names, const
     // value with trailing blanks respells the line with the name as it reads
     // ("k=v "), as the Windows functions' rewrite does; only then may the
     // bytes change.
-    const std::optional<std::string> bytes = FileBytes(fs);
+    const std::optional<std::string> bytes = fs.File();
     FUZZ_CHECK(file.WriteItem(section, key, value), "a repeated write succeeds");
     if (!IsValueBlank(key.back()))
-        FUZZ_CHECK(FileBytes(fs) == bytes, "writing the value a key has changes no byte");
+        FUZZ_CHECK(fs.File() == bytes, "writing the value a key has changes no byte");
     return after;
 }
 
 // A write that must change the file ("x" before a value always reads
 // differently) but whose replacement fails, or that finds the file
 // unreadable, reports failure and leaves every byte as it was.
-void CheckFailedWrites(DataFile& file, MemoryFileSystem& fs, TextView section, TextView key,
+void CheckFailedWrites(DataFile& file, OneFileSystem& fs, TextView section, TextView key,
                        TextView value) {
-    const std::optional<std::string> bytes = FileBytes(fs);
+    const std::optional<std::string> bytes = fs.File();
     const Text changed = "x" + Text(value);
     fs.FailReplaces(true);
     FUZZ_CHECK(!file.WriteItem(section, key, changed), "a failed replacement is reported");
     fs.FailReplaces(false);
-    FUZZ_CHECK(FileBytes(fs) == bytes, "a failed replacement changes no byte");
+    FUZZ_CHECK(fs.File() == bytes, "a failed replacement changes no byte");
 
-    fs.SetUnreadable(kPath);
+    fs.SetUnreadable(true);
     FUZZ_CHECK(!file.WriteItem(section, key, changed), "an unreadable file is not replaced");
     FUZZ_CHECK(file.ReadItem(section, key).empty(), "an unreadable file reads as empty");
     FUZZ_CHECK(file.TakeSnapshot().ReadItem(section, key).empty(),
                "an unreadable file gives an empty snapshot");
-    fs.SetUnreadable(kPath, false);
-    FUZZ_CHECK(FileBytes(fs) == bytes, "an unreadable file keeps its bytes");
-}
-
-void CheckBatch(TextView input, const Names& names) {
-    const Text& section = names.sections[names.sections.size() - 1];
-    std::vector<DataFile::Item> items;
-    for (size_t i = 0; i < names.lines.size(); ++i)
-        items.push_back({names.lines[i], names.values[(i + 1) % names.values.size()]});
-    // A value with a line break: it becomes a line of its own.
-    items.push_back({names.keys.back(), names.values.front() + "\r\n" + names.values.back()});
-
-    MemoryFileSystem batchFs, singleFs;
-    if (!input.empty()) {
-        batchFs.SetFile(kPath, input);
-        singleFs.SetFile(kPath, input);
-    }
-    DataFile batch(batchFs, kPath), single(singleFs, kPath);
-    FUZZ_CHECK(batch.WriteItems(section, items), "a batch in memory succeeds");
-    FUZZ_CHECK(batchFs.ReplaceCount() <= 1, "a batch replaces the file at most once");
-    for (const DataFile::Item& item : items)
-        FUZZ_CHECK(single.WriteItem(section, item.key, item.value), "a write in memory succeeds");
-    FUZZ_CHECK(FileBytes(batchFs) == FileBytes(singleFs),
-               "a batch writes the bytes of its writes one at a time");
-
-    // Writes, then removals of every other name and of a name just written.
-    std::vector<Text> removed;
-    for (size_t i = 0; i < names.keys.size(); i += 2) removed.push_back(names.keys[i]);
-    removed.push_back(items.front().key);
-    MemoryFileSystem mixedFs, oneByOneFs;
-    if (!input.empty()) {
-        mixedFs.SetFile(kPath, input);
-        oneByOneFs.SetFile(kPath, input);
-    }
-    DataFile mixed(mixedFs, kPath), oneByOne(oneByOneFs, kPath);
-    FUZZ_CHECK(mixed.WriteSections({{section, items.size(),
-                                     [&items](size_t i, Text& key, Text& value) {
-                                         key = items[i].key;
-                                         value = items[i].value;
-                                     },
-                                     removed}}),
-               "a batch with removals in memory succeeds");
-    FUZZ_CHECK(mixedFs.ReplaceCount() <= 1, "a batch with removals replaces the file at most once");
-    for (const DataFile::Item& item : items)
-        FUZZ_CHECK(oneByOne.WriteItem(section, item.key, item.value), "a write in memory succeeds");
-    for (const Text& key : removed)
-        FUZZ_CHECK(oneByOne.RemoveItem(section, key), "a removal in memory succeeds");
-    FUZZ_CHECK(FileBytes(mixedFs) == FileBytes(oneByOneFs),
-               "a batch with removals writes the bytes of its operations one at a time");
+    fs.SetUnreadable(false);
+    FUZZ_CHECK(fs.File() == bytes, "an unreadable file keeps its bytes");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TextView input(reinterpret_cast<const char*>(data), size);
-    MemoryFileSystem fs;
+    OneFileSystem fs(kPath);
     // An empty input stands for a data file that does not exist yet.
     if (size > 0)
-        fs.SetFile(kPath, input);
+        fs.SetFile(input);
     DataFile file(fs, kPath);
     const Names names = NamesOf(input);
+    const uint64_t hash = HashOf(input);
+    const DirectReads direct(names.sections.size() * names.keys.size(), hash);
 
-    Reads reads = CheckReads(file, names);
+    Reads reads = CheckReads(file, file.TakeSnapshot(), names, direct);
     // A file with a byte-order mark is decoded to GBK and written back whole
     // in its own encoding, or not at all when it does not decode exactly
-    // (store/datafile/FileEncoding, tested on its own): the byte-level properties of
-    // the writes below are those of a GBK file.
+    // (store/datafile/FileEncoding, tested on its own): the byte-level
+    // properties of the writes below are those of a GBK file.
     if (hetian::DecodeFile(std::string(input)).encoding != hetian::FileEncoding::Gbk)
         return 0;
     // Write under the input's own names and under one it surely lacks,
@@ -351,17 +213,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Text> writeKeys(names.keys.begin(),
                                 names.keys.begin() + std::min(names.keys.size(), kMaxWrites - 1));
     writeKeys.push_back("fuzz-new-key");
+    const size_t directAfter = static_cast<size_t>((hash >> 32) % writeKeys.size());
     for (size_t w = 0; w < writeKeys.size(); ++w) {
         const Text& section = names.sections[w % names.sections.size()];
         const Text& key = writeKeys[w];
         if (!IsWritableSection(section) || !IsWritableKey(key))
             continue;
         const Text& value = names.values[(w + 1) % names.values.size()];
-        reads = CheckWrite(file, fs, names, reads, section, key, value);
+        reads = CheckWrite(file, fs, names, reads, w == directAfter ? direct : DirectReads::None(),
+                           section, key, value);
         // Failures behave alike in any state; once per input is enough.
         if (w + 1 == writeKeys.size())
             CheckFailedWrites(file, fs, section, key, value);
     }
-    CheckBatch(input, names);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "support/FakePorts.h"
 #include "support/FakeSkinPorts.h"
 #include "support/MemoryFileSystem.h"
+#include "support/MemoryFolders.h"
 
 namespace {
 
@@ -33,12 +34,24 @@ using namespace hetian::testing;
 
 constexpr const char* kFolder = "/fuzz";
 
-// One program instance over its own in-memory window.
+// The skins compiled into the program: read-only for the life of the process,
+// as the real catalogue is, so one serves every start (making it costs some
+// seventy allocations, a tenth of a start on a small file).
+FakeSkinCatalogue& Catalogue() {
+    static FakeSkinCatalogue catalogue;
+    return catalogue;
+}
+
+// One program instance over its own in-memory window. Its backups go to the
+// same in-memory files (without a folder port of its own it would list, make
+// and prune "/fuzz/备份" on the real disk), stamped by the input's clock.
 struct Program {
-    explicit Program(MemoryFileSystem& files)
-        : app(MainControls{window, grid, editor, SummaryBoxes{income, expense, netProfit, total},
+    Program(MemoryFileSystem& files, TestClock& clock)
+        : folders(files),
+          app(MainControls{window, grid, editor, SummaryBoxes{income, expense, netProfit, total},
                            editMode, browseMode, instructions, panel},
-              Services{messages, shell, workers, ui, files, kFolder, &skins.ports, &log}) {
+              Services{messages, shell, workers, ui, files, kFolder, &skins, &log, &folders,
+                       &clock}) {
         editMode.checked = true;
     }
 
@@ -54,16 +67,29 @@ struct Program {
     InlineWorkers workers;
     FakeUiQueue ui;
     FakeLog log;
-    FakeSkinPorts skins;
+    FakeSkinEngine engine;
+    FakeEngineFiles engineFiles;
+    SkinPorts skins{engine, Catalogue(), engineFiles};
+    MemoryFolders folders;
     LedgerApp app;
 };
 
-std::vector<std::vector<Text>> Rows(const LedgerView& grid) {
-    std::vector<std::vector<Text>> rows;
+// Each row's cells 1..19 as one text, the cells joined by NUL bytes: cells
+// hold no NUL, so two rows are the same cell for cell exactly when their
+// texts are equal (one text a row instead of 19: the comparison was two
+// fifths of the target's time). Read through the view the window paints from.
+std::vector<Text> Rows(const LedgerView& grid) {
+    std::vector<Text> rows;
+    rows.reserve(static_cast<size_t>(grid.RowCount()));
     for (int r = 0; r < grid.RowCount(); ++r) {
-        std::vector<Text> row;
-        for (int c = 1; c < RecordGrid::kColumns; ++c) row.push_back(grid.Cell(r, c));
-        rows.push_back(std::move(row));
+        const RecordGrid::Row row = grid.Row(r);
+        Text packed;
+        for (int c = 1; c < RecordGrid::kColumns; ++c) {
+            if (c > 1)
+                packed.push_back('\0');
+            packed += row[static_cast<size_t>(c)];
+        }
+        rows.push_back(std::move(packed));
     }
     return rows;
 }
@@ -82,10 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryFileSystem files;
     if (!input.empty())
         files.SetFile(path, input);
+    // A fixed clock keeps every run of an input the same. The starts all
+    // come within a minute: the first save that changes the file makes a
+    // backup, a later one does not (at most one a minute), as when the
+    // program is restarted at once.
+    TestClock clock;
 
-    std::vector<std::vector<Text>> loaded;
+    std::vector<Text> loaded;
     {
-        Program first(files);
+        Program first(files, clock);
         first.app.LoadOnCreate();
         const LedgerView& grid = first.app.View();
         FUZZ_CHECK(static_cast<size_t>(grid.RowCount()) <= CountLines(input),
@@ -107,9 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The second start loads the same rows, then, at the end, the kept lines
     // that read as whole rows (lines beyond the stored count, for one): the
     // load gives back what the first start set aside.
-    std::vector<std::vector<Text>> again;
+    std::vector<Text> again;
     {
-        Program second(files);
+        Program second(files, clock);
         second.app.LoadOnCreate();
         again = Rows(second.app.View());
         FUZZ_CHECK(again.size() <= CountLines(input), "no more rows than the first file had lines");
@@ -123,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // From then on the ledger is at rest: a third start loads what the
     // second one did.
-    Program third(files);
+    Program third(files, clock);
     third.app.LoadOnCreate();
     FUZZ_CHECK(Rows(third.app.View()) == again, "a saved ledger loads its rows again");
     return 0;

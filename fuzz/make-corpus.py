@@ -85,6 +85,11 @@ PROFILE = {
                      b"no equals line", b"  [" + gbk("数据") + b"]  trailing",
                      b"  spaced key  =  spaced value  ", b"=empty-key", b"nul=a\x00b"),
     "empty": b"",
+    # Found by fuzz_profile_batch: a key spelled as a UTF-8 byte-order mark
+    # written at the very top; a last line without a line end changed and
+    # changed back within one batch.
+    "mark-key-at-top": b"[]\n\xef\xbb\xbf",
+    "changed-and-back-at-end": b"\r\n\r\n[o]=\nk=\xeb\r=\xeb",
 }
 
 

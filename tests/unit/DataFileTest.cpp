@@ -60,6 +60,9 @@ const std::vector<Batch> kBatches = {
      {{" 7 ", "  v  "}, {"7", "w"}, {"\t8", "\tx\t"}, {"8 ", "x\t"}}},
     {"a key with '=' then its first part", {{"a=b", "v"}, {"a", "w"}, {"a=b", "z"}}},
     {"a value with a line break makes a key", {{"k", "a\r\nb=c"}, {"b", "d"}, {"k", "e"}}},
+    // One write at a time, the first gives a last line without a line end
+    // its CR LF, which the second keeps.
+    {"a value changed and back again", {{"2", "x"}, {"2", "b"}, {"1", "x"}, {"1", "old1|"}}},
     {"a value with a lone LF and a CR", {{"k", "x\ny=1\rz=2"}, {"z", "3"}, {"y", "4"}}},
     {"a key that reads as a header", {{"[x]", "1"}, {"n", "2"}, {"x", "3"}}},
     {"a value that makes a header", {{"h", "1\r\n[" + kSection + "2]"}, {"after", "v"}}},
@@ -131,6 +134,48 @@ TEST(DataFileNoChangeTest, AWriteThatChangesNothingLeavesTheFileUntouched) {
         EXPECT_EQ(files.ReplaceCount(), 0);
         EXPECT_EQ(Stored(files), c.file);
     }
+}
+
+TEST(DataFileMarkTest, AWriteNeverMakesAGbkFileBeginWithAByteOrderMark) {
+    // Such a file would be read as UTF-8 or UTF-16 text: the first case as a
+    // file whose key lost its spelling, the others as files that cannot be
+    // read exactly, which no write may replace.
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;
+        std::vector<DataFile::Item> items;
+    };
+    const std::string marks[] = {"\xEF\xBB\xBF", "\xFF\xFE"};
+    for (const std::string& mark : marks) {
+        const std::vector<Case> cases = {
+            {"a new file", std::nullopt, {{mark, "v"}}},
+            {"a new key above the first header", kHeader + "1=a\r\n", {{mark + "k", "v"}}},
+            // The key's line is made as the file is written; it is written
+            // with the key as it reads, without the blank before it.
+            {"an existing first key after a blank", " " + mark + "=1\r\n", {{mark, "2"}}},
+            {"a batch whose first key does it",
+             "[x]\r\n\xB6\xAB=1\r\n",
+             {{mark + "k", "v"}, {"k2", "w"}}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", mark " + std::to_string(mark.size()));
+            for (bool batch : {false, true}) {
+                MemoryFileSystem files;
+                if (c.file)
+                    files.SetFile(kPath, *c.file);
+                DataFile file(files, kPath);
+                EXPECT_FALSE(batch ? file.WriteItems("", c.items)
+                                   : file.WriteItem("", c.items[0].key, c.items[0].value));
+                EXPECT_EQ(Stored(files), c.file);
+            }
+        }
+    }
+    // Below the first line the same bytes are only a key.
+    MemoryFileSystem files;
+    files.SetFile(kPath, "k=1\r\n");
+    DataFile file(files, kPath);
+    ASSERT_TRUE(file.WriteItem("", marks[0], "v"));
+    EXPECT_EQ(Stored(files), "k=1\r\n" + marks[0] + "=v\r\n");
 }
 
 // Reads of many kinds of names, from every starting file.

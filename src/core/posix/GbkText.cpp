@@ -4,6 +4,8 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <cerrno>
 
@@ -11,11 +13,39 @@ namespace hetian {
 
 namespace {
 
+// A conversion from `from` to `to`, in its initial state. Opening one loads
+// and sets up its tables, which cost more than converting a path; the native
+// tests and the fuzzers convert the data file's path on every start and save,
+// so each thread keeps the few conversions it has opened.
+iconv_t Open(const char* to, const char* from) {
+    struct Opened {
+        std::string to, from;
+        iconv_t cd;
+    };
+    struct Cache {
+        std::vector<Opened> opened;
+        ~Cache() {
+            for (const Opened& o : opened) iconv_close(o.cd);
+        }
+    };
+    thread_local Cache cache;
+    for (const Opened& o : cache.opened) {
+        if (o.to == to && o.from == from) {
+            iconv(o.cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+            return o.cd;
+        }
+    }
+    const iconv_t cd = iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        cache.opened.push_back({to, from, cd});
+    return cd;
+}
+
 // Converts with iconv; an unconvertible input byte becomes "?" (one byte of
 // input is skipped) so that any bytes give a result.
 std::string Convert(const char* to, const char* from, std::string_view in, const char* replacement,
                     size_t replacementSize, size_t unit) {
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = Open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return {};
     std::string out;
@@ -34,7 +64,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
             left -= skip;
         }
     }
-    iconv_close(cd);
     return out;
 }
 
@@ -56,7 +85,7 @@ Text WideToGbk(std::wstring_view wide) {
 }
 
 uint32_t FirstCharacterOutsideGbk(std::wstring_view wide) {
-    iconv_t cd = iconv_open("CP936", "WCHAR_T");
+    iconv_t cd = Open("CP936", "WCHAR_T");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return 0;
     uint32_t refused = 0;
@@ -71,7 +100,6 @@ uint32_t FirstCharacterOutsideGbk(std::wstring_view wide) {
             break;
         }
     }
-    iconv_close(cd);
     return refused;
 }
 

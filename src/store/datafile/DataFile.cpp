@@ -30,6 +30,35 @@ bool SameBytes(const std::vector<std::string_view>& pieces, std::string_view byt
     return at == bytes.size();
 }
 
+// A GBK file must not come to begin with a byte-order mark (a new key at the
+// very top spelled so, say): it would then be read as UTF-8 or UTF-16 text,
+// and most GBK bytes are neither, so the file could no longer be read at all.
+// A write that would make such a file fails and changes nothing.
+bool BeginsWithAMark(const std::vector<std::string_view>& pieces) {
+    std::string head;
+    for (size_t i = 0; i < pieces.size() && head.size() < kLongestByteOrderMark; ++i)
+        head.append(pieces[i].substr(0, kLongestByteOrderMark - head.size()));
+    return StartsWithByteOrderMark(head);
+}
+
+// The same for bytes made while they are written: the source fails (and with
+// it the replacement, which then leaves the file as it was) once they begin
+// with a mark.
+PieceSource RefusingAMark(const PieceSource& source) {
+    return [&source](const PieceSink& sink) {
+        std::string head;
+        const bool made = source([&](std::string_view piece) {
+            if (head.size() < kLongestByteOrderMark) {
+                head.append(piece.substr(0, kLongestByteOrderMark - head.size()));
+                if (head.size() == kLongestByteOrderMark && StartsWithByteOrderMark(head))
+                    return false;
+            }
+            return sink(piece);
+        });
+        return made && !StartsWithByteOrderMark(head);
+    };
+}
+
 std::filesystem::path SkipLeadingControlChars(const std::filesystem::path& path) {
     const auto& native = path.native();
     size_t begin = 0;
@@ -253,7 +282,8 @@ bool DataFile::WriteSectionsLocked(const std::vector<SectionItems>& asked,
             if (encoding == FileEncoding::Gbk) {
                 // The bytes read are then the file's own, whole.
                 const std::string_view whole = bytes;
-                return fs_.Replace(path_, source, read == ReadResult::Ok ? &whole : nullptr);
+                return fs_.Replace(path_, RefusingAMark(source),
+                                   read == ReadResult::Ok ? &whole : nullptr);
             }
             std::string joined;
             if (!source([&joined](std::string_view piece) {
@@ -269,6 +299,8 @@ bool DataFile::WriteSectionsLocked(const std::vector<SectionItems>& asked,
         if (read == ReadResult::Ok && SameBytes(pieces, bytes))
             return true;
         if (encoding == FileEncoding::Gbk) {
+            if (BeginsWithAMark(pieces))
+                return false;
             // The bytes read are then the file's own, whole.
             const std::string_view whole = bytes;
             return fs_.ReplaceAtomicallyInPieces(path_, pieces,

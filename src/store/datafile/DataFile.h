@@ -7,7 +7,9 @@
 // through. Every write replaces the file atomically. A file with a UTF-16LE or
 // UTF-8 byte-order mark is read as GBK and written back in its own encoding
 // (FileEncoding.h); one whose bytes could not be read, or could not be held
-// exactly once decoded, is never written.
+// exactly once decoded, is never written. A write that would make a GBK file
+// begin with a byte-order mark (it would then be read as another encoding)
+// fails and changes nothing.
 //
 // Every operation is whole with respect to the others on the same object (one
 // lock): a write reads the file, changes it and replaces it as one step.

@@ -109,6 +109,10 @@ DecodedFile DecodeFile(std::string bytes) {
     return file;
 }
 
+bool StartsWithByteOrderMark(std::string_view bytes) {
+    return StartsWith(bytes, kUtf16LeMark) || StartsWith(bytes, kUtf8Mark);
+}
+
 std::string EncodeFile(FileEncoding encoding, std::string_view gbk) {
     switch (encoding) {
         case FileEncoding::Utf16LeBom:

@@ -5,6 +5,7 @@
 // is GBK and passes through untouched, whatever its bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,12 @@ DecodedFile DecodeFile(std::string bytes);
 
 // The bytes to store for GBK text in the given encoding (mark included).
 std::string EncodeFile(FileEncoding encoding, std::string_view gbk);
+
+// Whether bytes begin with a mark DecodeFile takes for an encoding: GBK bytes
+// that begin so would not be read back as GBK.
+bool StartsWithByteOrderMark(std::string_view bytes);
+
+// The most bytes a mark has.
+constexpr size_t kLongestByteOrderMark = 3;
 
 }  // namespace hetian

@@ -10,7 +10,11 @@ namespace hetian::profile {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr size_t kBlockSize = 1 << 20;
+// New lines are kept in blocks that double from a page to 1 MiB: a write of
+// one line does not take (and, under a sanitizer, map and clear the shadow
+// of) a whole MiB, and a save of 100,000 new lines still makes few blocks.
+constexpr size_t kFirstBlockSize = 4096;
+constexpr size_t kLargestBlockSize = 1 << 20;
 
 bool HasLineBreak(std::string_view text) {
     return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
@@ -79,7 +83,9 @@ std::string_view ProfileEditor::Store(std::string_view a, std::string_view b, st
                                       std::string_view d) {
     const size_t size = a.size() + b.size() + c.size() + d.size();
     if (blocks_.empty() || blockUsed_ + size > blockSize_) {
-        blockSize_ = std::max(kBlockSize, size);
+        const size_t next =
+            blocks_.empty() ? kFirstBlockSize : std::min(2 * blockSize_, kLargestBlockSize);
+        blockSize_ = std::max(next, size);
         // Not zero-filled: every byte handed out is written first.
         blocks_.push_back(std::unique_ptr<char[]>(new char[blockSize_]));
         blockUsed_ = 0;
@@ -282,7 +288,11 @@ void ProfileEditor::WriteLater(std::string_view key, std::string_view value, uin
     scratch_.assign(spelling).append("=").append(stored);
     if (scratch_ == line.text) {
         // The line as it stands (a value and back again, or blanks the read
-        // trims): nothing to write for it.
+        // trims): nothing to write for it. But a line changed earlier in the
+        // batch was, one write at a time, made with a line end: a last line
+        // without one gets it here too, as it would have.
+        if (IsDeferred(ref) && line.end.empty())
+            lines_[index].end = kCrLf;
         Undefer(ref);
         return;
     }
